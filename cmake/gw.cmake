@@ -1,0 +1,76 @@
+# Shared build settings of the project's targets.
+
+# Warnings as errors everywhere; every target of ours calls gw_defaults.
+function(gw_defaults target)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror
+      $<$<COMPILE_LANGUAGE:CXX>:-Wno-missing-field-initializers>)
+  endif()
+  if(WIN32)
+    target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE
+      _WIN32_WINNT=0x0601)
+  endif()
+endfunction()
+
+# A static library of plug-in code that belongs to the plug-in's link group.
+function(gw_plugin_library name)
+  add_library(${name} STATIC ${ARGN})
+  gw_defaults(${name})
+  set_property(GLOBAL APPEND PROPERTY GW_PLUGIN_LIBS ${name})
+endfunction()
+
+# Links every plug-in library into `target` as one group (they call each other).
+function(gw_link_plugin_code target)
+  get_property(libs GLOBAL PROPERTY GW_PLUGIN_LIBS)
+  target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${libs}>")
+  if(WIN32)
+    target_link_libraries(${target} PRIVATE ${GW_WIN32_SYSTEM_LIBS})
+  else()
+    target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS} Threads::Threads)
+  endif()
+endfunction()
+
+# Copies a built file into the staging tree after each build.
+function(gw_stage target subdir)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${GW_DIST}/${subdir}"
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "$<TARGET_FILE:${target}>" "${GW_DIST}/${subdir}/"
+    VERBATIM)
+endfunction()
+
+set(THREADS_PREFER_PTHREAD_FLAG ON)
+find_package(Threads REQUIRED)
+
+# System DLLs the Windows build may import (all ship with Windows).
+set(GW_WIN32_SYSTEM_LIBS user32 gdi32 comctl32 ole32 oleaut32 uuid crypt32 advapi32 shell32)
+
+# The plug-in library of one folder: every *.cpp in it, where files ending in
+# _win.cpp build only for Windows and files ending in _posix.cpp only natively;
+# files named module_*.cpp are left to the module target.
+function(gw_folder_library name)
+  file(GLOB all CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  set(srcs)
+  foreach(f ${all})
+    if(f MATCHES "/module_[^/]*$")
+      # module_*.cpp belong to the module target itself (DllMain and the like)
+    elseif(f MATCHES "_win\\.cpp$")
+      if(WIN32)
+        list(APPEND srcs ${f})
+      endif()
+    elseif(f MATCHES "_posix\\.cpp$")
+      if(NOT WIN32)
+        list(APPEND srcs ${f})
+      endif()
+    else()
+      list(APPEND srcs ${f})
+    endif()
+  endforeach()
+  if(NOT srcs)
+    return()
+  endif()
+  gw_plugin_library(${name} ${srcs})
+  if(NOT WIN32)
+    target_link_libraries(${name} PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
+  endif()
+endfunction()

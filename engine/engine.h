@@ -1,0 +1,30 @@
+// What the plug-in frame asks of the connection engine at "start" and "stop".
+#ifndef GW_ENGINE_ENGINE_H
+#define GW_ENGINE_ENGINE_H
+
+namespace gw {
+
+// "start", step 1: empties the Connection list (connections still listed
+// are freed after their service handles are released).
+void engine_reset_for_start();
+
+// "start", step 8: starts the connection worker unless one runs already.
+void start_worker();
+bool worker_running();
+// "stop", step 7: asks the worker to end and waits for it (cooperatively:
+// a stop flag and a join, never a forced kill).
+void stop_worker();
+
+// "stop", steps 2 to 5, in that order:
+// notes the section-wide contact list as it is now;
+void engine_note_section_contacts();
+// sends "connectionRemove" for every connection and marks it for removal;
+void engine_request_remove_all();
+// true once the worker has freed every connection;
+bool engine_connections_empty();
+// takes every noted section-wide contact offline in the host and frees it.
+void engine_release_noted_section_contacts();
+
+} // namespace gw
+
+#endif

@@ -1,0 +1,27 @@
+// The module's two exported functions. Nothing may throw across them.
+#include "plugin/lifecycle.h"
+
+extern "C" {
+
+#if defined(_WIN32)
+__declspec(dllexport)
+#else
+__attribute__((visibility("default")))
+#endif
+int GW_CDECL plugin_version(void) {
+    return 2;
+}
+
+#if defined(_WIN32)
+__declspec(dllexport)
+#else
+__attribute__((visibility("default")))
+#endif
+int GW_CDECL plugin_main(char *event, void *data) {
+    try {
+        return gw::plugin_main_dispatch(event, data);
+    } catch (...) {
+        return 0;
+    }
+}
+}
