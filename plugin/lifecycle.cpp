@@ -1,0 +1,295 @@
+// The plug-in's lifecycle: description, registration with the host, the
+// service library and the worker, and the orderly teardown.
+//
+// Everything here runs on the host's UI thread (plugin_main). The state below
+// is owned by that thread; other threads never touch it.
+#include "plugin/lifecycle.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/service_library.h"
+#include "platform/platform.h"
+#include "plugin/host_api.h"
+#include "plugin/plugin_state.h"
+#include "plugin/png_resource.h"
+#include "requests/medium_callback.h"
+#include "settings/language.h"
+#include "settings/settings_file.h"
+#include "ui/conference_invite.h"
+#include "ui/dialogs.h"
+
+namespace gw {
+
+namespace {
+
+constexpr const char *kDescriptionKey =
+    "This plugin implements support for Novell GroupWise Messenger.";
+constexpr const char *kCompany = "Ostrevan";
+constexpr const char *kVersion = "3.0";
+
+struct FreeDeleter {
+    void operator()(void *p) const { std::free(p); }
+};
+using HeapBytes = std::unique_ptr<void, FreeDeleter>;
+
+// Image copies handed to the host that must outlive the call ("load" icons,
+// the medium's icons): kept until the process ends.
+std::vector<HeapBytes> g_retained_images;
+
+// The six statuses in registration order, with their class and image.
+struct StatusSpec {
+    const char *name;
+    int status_class;
+    int image;
+};
+constexpr StatusSpec kStatuses[6] = {
+    {"Available", 2, 111}, {"Away", 1, 114},   {"Busy", 1, 113},
+    {"Invisible", 1, 115}, {"Custom", 1, 114}, {"Offline", 4, 112},
+};
+int g_status_numbers[6] = {};
+bool g_statuses_registered = false;
+
+bool g_service_initialised = false;
+// The settings directory outlives "unload" for "finalUnload", which may come after it.
+std::string g_last_settings_directory;
+
+bool iequals(const char *a, const char *b) {
+    for (; *a && *b; ++a, ++b) {
+        unsigned char ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
+        if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca - 'A' + 'a');
+        if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb - 'A' + 'a');
+        if (ca != cb) return false;
+    }
+    return *a == *b;
+}
+
+void copy_field(char *dst, size_t cap, const char *src) {
+    std::strncpy(dst, src, cap - 1);
+    dst[cap - 1] = '\0';
+}
+
+void write_identity(PluginInfoRecord *r) {
+    copy_field(r->identifier, sizeof r->identifier, kPluginId);
+    copy_field(r->name, sizeof r->name, kMediumDisplayName);
+    copy_field(r->company, sizeof r->company, kCompany);
+    copy_field(r->version, sizeof r->version, kVersion);
+}
+
+void write_description(PluginInfoRecord *r) {
+    copy_field(r->description, sizeof r->description, Lookup(kDescriptionKey).c_str());
+}
+
+HeapBytes png_copy(int id, int32_t *size) {
+    PngCopy png = load_png_resource(id);
+    if (!png.data) return nullptr;
+    *size = png.size;
+    return HeapBytes(png.data);
+}
+
+// Puts copies of PNG 111 (small) and PNG 4 (large) into the record; a field
+// pair stays untouched when its image cannot be loaded.
+void put_icons(PluginInfoRecord *r, HeapBytes &small, HeapBytes &large) {
+    int32_t small_size = 0, large_size = 0;
+    small = png_copy(111, &small_size);
+    large = png_copy(4, &large_size);
+    if (small) {
+        r->small_icon_data = small.get();
+        r->small_icon_size = small_size;
+    }
+    if (large) {
+        r->large_icon_data = large.get();
+        r->large_icon_size = large_size;
+    }
+}
+
+const char *str_or_empty(const char *s) { return s ? s : ""; }
+
+int on_information_request(PluginInfoRecord *r) {
+    if (!r) return 1;
+    set_host_send(r->host_send);
+    write_identity(r);
+    HeapBytes small, large;
+    put_icons(r, small, large);
+    LoadLanguage(str_or_empty(r->language_directory));
+    write_description(r);
+    host_send("pluginInformationUpdate", r);
+    return 1; // the two copies are freed here
+}
+
+int on_load(PluginInfoRecord *r) {
+    if (!r) return 0;
+    write_identity(r);
+    HeapBytes small, large;
+    put_icons(r, small, large);
+    if (small) g_retained_images.push_back(std::move(small));
+    if (large) g_retained_images.push_back(std::move(large));
+    set_settings_directory(str_or_empty(r->settings_directory));
+    g_last_settings_directory = str_or_empty(r->settings_directory);
+    set_wide_character_mode(platform::wide_character_query());
+    set_host_send(r->host_send);
+    LoadLanguage(str_or_empty(r->language_directory));
+    write_description(r);
+    return 0;
+}
+
+int on_language_change(LanguageChangeRecord *r) {
+    if (r) LoadLanguage(str_or_empty(r->language_directory));
+    return 0;
+}
+
+void register_statuses() {
+    // One copy per image, loaded in the order 111, 112, 114, 113, 115 ("Away"
+    // and "Custom" share 114); all freed after the last registration.
+    struct Image {
+        int id;
+        HeapBytes bytes;
+        int32_t size = 0;
+    };
+    Image images[5] = {{111, {}}, {112, {}}, {114, {}}, {113, {}}, {115, {}}};
+    for (Image &img : images) img.bytes = png_copy(img.id, &img.size);
+
+    for (int i = 0; i < 6; ++i) {
+        std::string display = Lookup(kStatuses[i].name);
+        auto rec = make_record<StatusEntryRecord>();
+        rec.medium = medium_field();
+        rec.status_name = const_cast<char *>(kStatuses[i].name);
+        rec.display_text = display.data();
+        rec.status_class = kStatuses[i].status_class;
+        rec.callback = &medium_callback;
+        for (const Image &img : images)
+            if (img.id == kStatuses[i].image && img.bytes) {
+                rec.icon_data = img.bytes.get();
+                rec.icon_size = img.size;
+            }
+        g_status_numbers[i] = host_send("eventsStatusRegister", &rec);
+    }
+    g_statuses_registered = true;
+}
+
+void start_service_library() {
+    bool bound = service_library_bound() || bind_service_library(platform::module_directory());
+    if (!bound || nm().NMInitialize() != 0) {
+        ShowMessageBox(nullptr, 0, "textErrorNMInit", "titleError");
+        if (!bound) return; // nothing to set an encoding on
+    } else {
+        g_service_initialised = true;
+    }
+    if (nm().NMSetTextEncoding(0) != 0)
+        ShowMessageBox(nullptr, 0, "textErrorNMInitEnc", "titleError");
+}
+
+int on_start() {
+    register_module_resources();
+    reset_profiles_for_start();
+    engine_reset_for_start();
+
+    auto medium = make_record<MediumRecord>();
+    medium.medium = medium_field();
+    medium.display_name = const_cast<char *>(kMediumDisplayName);
+    medium.flags_12 = medium.flags_16 = medium.flags_20 = 1;
+    medium.flags_28 = medium.flags_32 = 1;
+    medium.callback = &medium_callback;
+    medium.flags_56 = medium.flags_60 = medium.flags_64 = 1;
+    int32_t size = 0;
+    if (HeapBytes icon = png_copy(111, &size)) {
+        medium.icon_data = icon.get();
+        medium.icon_size = size;
+        g_retained_images.push_back(std::move(icon));
+    }
+    if (HeapBytes icon = png_copy(116, &size)) {
+        medium.small_icon_data = icon.get();
+        medium.small_icon_size = size;
+        g_retained_images.push_back(std::move(icon));
+    }
+    host_send("mediumAdd", &medium);
+
+    load_settings();
+    register_statuses();
+    start_service_library();
+    if (!worker_running()) start_worker();
+    return 0;
+}
+
+int on_stop() {
+    if (!host_send_function()) return 0;
+    save_settings();
+    engine_note_section_contacts();
+    engine_request_remove_all();
+    // Give the worker 5 seconds (whole seconds, as noted) to log everything out.
+    int64_t noted = platform::now_seconds();
+    while (!engine_connections_empty() && platform::now_seconds() - noted <= 5)
+        platform::sleep_ms(100);
+    engine_release_noted_section_contacts();
+
+    auto medium = make_record<MediumRecord>();
+    medium.medium = medium_field();
+    medium.display_name = const_cast<char *>(kMediumDisplayName);
+    medium.flags_12 = medium.flags_16 = medium.flags_20 = 1;
+    medium.flags_28 = medium.flags_32 = 1;
+    medium.callback = &medium_callback;
+    host_send("mediumRemove", &medium);
+
+    stop_worker();
+    if (g_service_initialised) {
+        nm().NMDeInitialize();
+        g_service_initialised = false;
+    }
+    close_plugin_dialogs();
+    if (g_statuses_registered) {
+        for (int number : g_status_numbers) {
+            auto rec = make_record<StatusEntryRecord>();
+            rec.registration = number;
+            host_send("eventsStatusUnregister", &rec);
+        }
+        g_statuses_registered = false;
+    }
+    return 0;
+}
+
+int on_unload() {
+    // No thread of the plug-in may outlive the module: a host that unloads
+    // without "stop" still gets the worker ended and the library shut down.
+    if (worker_running()) stop_worker();
+    if (g_service_initialised) {
+        nm().NMDeInitialize();
+        g_service_initialised = false;
+    }
+    unbind_service_library();
+    set_settings_directory("");
+    set_host_send(nullptr);
+    return 0;
+}
+
+int on_final_unload() {
+    if (ShowMessageBox(nullptr, 4, "textNoticeSettings", "titleNotice") != platform::ID_YES)
+        return 0;
+    // Never a relative path: without a known settings directory there is no file to delete.
+    if (g_last_settings_directory.empty()) return 0;
+    platform::delete_file(g_last_settings_directory + "novell.ini");
+    return 0;
+}
+
+} // namespace
+
+int plugin_main_dispatch(const char *event, void *data) {
+    if (!event) return 0;
+    if (iequals(event, "informationRequest"))
+        return on_information_request(static_cast<PluginInfoRecord *>(data));
+    if (iequals(event, "load")) return on_load(static_cast<PluginInfoRecord *>(data));
+    if (iequals(event, "languageChange"))
+        return on_language_change(static_cast<LanguageChangeRecord *>(data));
+    if (iequals(event, "start")) return on_start();
+    if (iequals(event, "stop")) return on_stop();
+    if (iequals(event, "unload")) return on_unload();
+    if (iequals(event, "finalUnload")) return on_final_unload();
+    if (iequals(event, "echo_openConferenceAsk"))
+        return handle_open_conference_ask(static_cast<char *>(data));
+    return 0;
+}
+
+} // namespace gw
