@@ -110,8 +110,8 @@ std::string local_ctime() {
 }
 
 int message_box(void *owner, const char *text, const char *caption, unsigned style, bool wide) {
-    auto hook = reinterpret_cast<MessageBoxHook>(
-        GetProcAddress(GetModuleHandleW(nullptr), "gwhost_message_box"));
+    auto hook = reinterpret_cast<MessageBoxHook>(reinterpret_cast<void *>(
+        GetProcAddress(GetModuleHandleW(nullptr), "gwhost_message_box")));
     if (hook) return hook(owner, text ? text : "", caption ? caption : "", style);
     if (wide)
         return MessageBoxW(static_cast<HWND>(owner), widen(text).c_str(), widen(caption).c_str(),
