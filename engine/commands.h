@@ -1,0 +1,38 @@
+// Executing one queued command on the worker (the consumer side of the
+// command queue). The dispatcher parses the code and hands the command to
+// the executor of its family. Executors run on the worker thread with no
+// lock held (not the queue mutex, not the registry lock): they take the
+// registry lock themselves around lookups and changes, and call the service
+// library with the connection's `user` handle. Each returns false when the
+// command was given up (missing record, missing field, failing call); the
+// batch goes on with the next command either way.
+#ifndef GW_ENGINE_COMMANDS_H
+#define GW_ENGINE_COMMANDS_H
+
+#include <string>
+
+namespace gw {
+
+struct Connection;
+
+// Parses `command` and runs it: codes -1 to -7 go to
+// execute_conversation_command, -8 to -13 to execute_privacy_command, any
+// other code to execute_message_command. A command without a colon is
+// dropped (false).
+bool execute_command(Connection &connection, const std::string &command);
+
+// Codes -1 to -7: typing (-1), invitation received (-2), invite (-3), add
+// (-4), remove (-5), move (-6) and rename (-7) a contact. `rest` is the
+// text after the first colon, fields still escaped.
+bool execute_conversation_command(Connection &connection, int code, const std::string &rest);
+
+// A message for the conversation of host window `window_id`; `text` is the
+// whole rest of the command (rich text, not escaped, may hold colons).
+bool execute_message_command(Connection &connection, int window_id, const std::string &text);
+
+// Codes -8 to -13: the privacy lists.
+bool execute_privacy_command(Connection &connection, int code, const std::string &rest);
+
+} // namespace gw
+
+#endif
