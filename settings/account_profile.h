@@ -4,15 +4,23 @@
 #define GW_SETTINGS_ACCOUNT_PROFILE_H
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace gw {
 
 // One account. Profiles are never freed while the plug-in is loaded, so a
-// pointer to one stays valid. Fields are read by the worker and the service
-// library's thread while the UI thread may change them: take profile_lock()
-// around any read or change of the string fields.
+// pointer to one stays valid for the life of the process.
+//
+// Locking rule: profile_lock() guards the profile list and every field of
+// every profile. The UI thread changes fields while the worker and the
+// service library's thread read them, so every read or change of a field
+// outside this folder goes through with_profile() or profile_snapshot()
+// (or holds profile_lock() itself). Never call out (host_send, a host
+// callback, the service library, a message box) while holding it: copy what
+// you need, release, then call.
 struct AccountProfile {
     std::string username;
     std::optional<std::string> password;
@@ -34,6 +42,21 @@ struct AccountProfile {
     int status = 0;
     uint32_t last_connect = 0;
 };
+
+// The one lock of the profile list and of all profile fields. Recursive, so
+// that a holder may still call find_profile() and the accessors below.
+std::recursive_mutex &profile_lock();
+
+// Runs `fn(profile)` with profile_lock() held and returns its result. Keep
+// `fn` short and free of calls out of the plug-in.
+template <typename Fn> decltype(auto) with_profile(AccountProfile &profile, Fn &&fn) {
+    std::lock_guard<std::recursive_mutex> lock(profile_lock());
+    return std::forward<Fn>(fn)(profile);
+}
+
+// A copy of every field, taken under the lock: the safe way to read several
+// fields (strings included) from any thread.
+AccountProfile profile_snapshot(const AccountProfile &profile);
 
 } // namespace gw
 

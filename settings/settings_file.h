@@ -3,6 +3,7 @@
 #define GW_SETTINGS_SETTINGS_FILE_H
 
 #include <string>
+#include <vector>
 
 #include "settings/account_profile.h"
 
@@ -25,6 +26,9 @@ void save_settings();
 AccountProfile *find_profile(const std::string &name);
 // Found, or a new profile with the defaults appended to the list.
 AccountProfile *find_or_create_profile(const std::string &name);
+
+// The account list in order (removed profiles included), copied under the lock.
+std::vector<AccountProfile *> listed_profiles();
 
 } // namespace gw
 
