@@ -23,14 +23,15 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
-#include <map>
 
 #include "engine/command_queue.h"
 #include "engine/nmenv1.h"
@@ -94,6 +95,8 @@ struct ContactEntry {
     const std::optional<std::string> &dn() const { return dn_; }
     void set_display_name(std::string display_name);
     void set_dn(std::optional<std::string> dn);
+    // Creation order: a later entry has a higher number.
+    uint64_t serial() const { return serial_; }
 
   private:
     friend class ContactList;
@@ -131,7 +134,8 @@ class ContactList {
     std::vector<ContactEntry *> entries() const;
     size_t size() const { return by_serial_.size(); }
     bool empty() const { return by_serial_.empty(); }
-    // True when `entry` is on this list now.
+    // True when `entry` is on this list now (a stale pointer is not
+    // dereferenced).
     bool contains(const ContactEntry *entry) const;
 
   private:
@@ -140,10 +144,12 @@ class ContactList {
     std::string key(std::string_view text, const Section &section) const;
     static void index_add(Index &index, const std::string &key, ContactEntry *entry);
     static void index_remove(Index &index, const std::string &key, ContactEntry *entry);
+    static ContactEntry *newest_in_list(const Index &index, const std::string &key);
 
     bool keyed_by_section_;
     // serial -> entry, highest serial (newest) first: the list order.
     std::map<uint64_t, std::unique_ptr<ContactEntry>, std::greater<uint64_t>> by_serial_;
+    std::unordered_set<const ContactEntry *> members_;
     Index by_name_, by_display_, by_dn_;
 };
 

@@ -1,0 +1,13 @@
+#include "engine/account.h"
+
+namespace gw {
+
+Section account_section(const Connection &connection) {
+    return with_profile(*connection.profile, [](AccountProfile &p) { return p.section; });
+}
+
+AccountProfile account_snapshot(const Connection &connection) {
+    return profile_snapshot(*connection.profile);
+}
+
+} // namespace gw

@@ -1,0 +1,66 @@
+// The conversations: one entry per open host message window, newest first.
+#include <algorithm>
+
+#include "engine/registry.h"
+#include "engine/registry_internal.h"
+#include "engine/service_library.h"
+#include "engine/text_fold.h"
+
+namespace gw {
+
+using registry_detail::g_conferences;
+
+ConferenceEntry *add_conference(std::unique_ptr<ConferenceEntry> entry) {
+    RegistryLock lock;
+    ConferenceEntry *e = entry.get();
+    g_conferences.insert(g_conferences.begin(), std::move(entry));
+    return e;
+}
+
+ConferenceEntry *find_conference_by_window(int window_id) {
+    RegistryLock lock;
+    for (const auto &e : g_conferences)
+        if (e->window_id == window_id) return e.get();
+    return nullptr;
+}
+
+ConferenceEntry *find_conference_by_title(int connection_id, std::string_view title) {
+    RegistryLock lock;
+    for (const auto &e : g_conferences)
+        if (e->connection_id == connection_id && equal_folded(e->title, title)) return e.get();
+    return nullptr;
+}
+
+ConferenceEntry *find_conference_by_peer(int connection_id, std::string_view peer_name) {
+    RegistryLock lock;
+    for (const auto &e : g_conferences)
+        if (e->connection_id == connection_id && e->peer_name && equal_folded(*e->peer_name, peer_name))
+            return e.get();
+    return nullptr;
+}
+
+void remove_conference(ConferenceEntry *entry) {
+    RegistryLock lock;
+    // Matched by address before it is touched: a stale pointer is refused.
+    auto it = std::find_if(g_conferences.begin(), g_conferences.end(),
+                           [entry](const auto &e) { return e.get() == entry; });
+    if (it == g_conferences.end()) return;
+    std::unique_ptr<ConferenceEntry> owned = std::move(*it);
+    g_conferences.erase(it);
+    if (NMCONFERENCE handle = owned->conference) {
+        after_registry_unlock([handle]() mutable {
+            nm().NMLeaveConference(&handle, "");
+            nm().NMReleaseConference(&handle);
+        });
+    }
+}
+
+std::vector<ConferenceEntry *> conferences() {
+    RegistryLock lock;
+    std::vector<ConferenceEntry *> out;
+    out.reserve(g_conferences.size());
+    for (const auto &e : g_conferences) out.push_back(e.get());
+    return out;
+}
+
+} // namespace gw

@@ -1,0 +1,190 @@
+// Connections: creation, look-up, the flag requests of other threads, and
+// taking a connection's contacts offline when it goes down.
+#include <algorithm>
+
+#include "engine/account.h"
+#include "engine/registry.h"
+#include "engine/registry_internal.h"
+#include "engine/text_fold.h"
+#include "engine/worker.h"
+#include "platform/platform.h"
+#include "plugin/host_api.h"
+#include "requests/medium_callback.h"
+#include "settings/language.h"
+#include "settings/settings_file.h"
+
+namespace gw {
+
+using registry_detail::g_connections;
+
+namespace {
+Section section_of(AccountProfile *profile) {
+    return with_profile(*profile, [](AccountProfile &p) { return p.section; });
+}
+std::string account_name_of(AccountProfile *profile) {
+    return with_profile(*profile, [](AccountProfile &p) { return p.username; });
+}
+} // namespace
+
+Connection::Connection(int id, AccountProfile *profile, std::string user_name)
+    : id(id), profile(profile), user_name(std::move(user_name)),
+      menu(new_root_menu(MENU_TARGET_CONNECTION, id, account_name_of(profile), section_of(profile))) {}
+
+Connection::~Connection() { free_menu_tree(menu); }
+
+ConnectionPtr create_connection(const std::string &user_name,
+                                const std::optional<std::string> &password,
+                                const std::optional<std::string> &server,
+                                const std::optional<std::string> &port) {
+    AccountProfile *profile = find_profile(user_name);
+    if (!profile) {
+        profile = find_or_create_profile(user_name);
+        with_profile(*profile, [&](AccountProfile &p) {
+            p.password = password;
+            p.server = server;
+            p.port = port;
+        });
+    } else {
+        with_profile(*profile, [](AccountProfile &p) { p.removed = 0; });
+    }
+    AccountProfile account = with_profile(*profile, [&](AccountProfile &p) {
+        if (!p.echoed_name || p.echoed_name->empty()) p.echoed_name = user_name;
+        return p;
+    });
+
+    int id;
+    {
+        RegistryLock lock;
+        id = registry_detail::g_next_connection_id++;
+    }
+    auto connection = std::make_shared<Connection>(id, profile, user_name);
+    connection->last_attempt = platform::now_seconds();
+    connection->hold = 1;
+
+    after_registry_unlock([connection, account] {
+        auto rec = make_record<ConnectionRecord>();
+        rec.medium = medium_field();
+        rec.connection_id = connection->id;
+        rec.user_name = const_cast<char *>(connection->user_name.c_str());
+        rec.section = account.section ? const_cast<char *>(account.section->c_str()) : nullptr;
+        rec.menu = connection->menu;
+        host_send("connectionAdd", &rec);
+        report_status(*connection, 0);
+        connection->away = account.status != 0 ? 1 : 0;
+        connection->status_code = account.status;
+        PostInfoLine(connection->id, -1, "infoCreateConn", {{"username", connection->user_name}});
+        connection->state = 3;
+        RegistryLock lock;
+        g_connections.insert(g_connections.begin(), connection);
+    });
+    return connection;
+}
+
+ConnectionPtr find_connection(int id) {
+    RegistryLock lock;
+    for (const ConnectionPtr &c : g_connections)
+        if (c->id == id) return c;
+    return nullptr;
+}
+
+ConnectionPtr find_connection_by_user(std::string_view user_name) {
+    RegistryLock lock;
+    for (const ConnectionPtr &c : g_connections)
+        if (equal_folded(c->user_name, user_name)) return c;
+    return nullptr;
+}
+
+std::vector<ConnectionPtr> connections() {
+    RegistryLock lock;
+    return g_connections;
+}
+
+bool connections_empty() {
+    RegistryLock lock;
+    return g_connections.empty();
+}
+
+void free_connection(const ConnectionPtr &connection) {
+    RegistryLock lock;
+    g_connections.erase(std::remove(g_connections.begin(), g_connections.end(), connection),
+                        g_connections.end());
+}
+
+int peek_next_connection_id() {
+    RegistryLock lock;
+    return registry_detail::g_next_connection_id;
+}
+
+// ---- flag requests ---------------------------------------------------------------
+
+void change_flags(Connection &connection, const FlagChange &change) {
+    {
+        RegistryLock lock;
+        if (change.remove_requested) connection.remove_requested = *change.remove_requested;
+        if (change.hold) connection.hold = *change.hold;
+        if (change.attempts) connection.attempts = *change.attempts;
+        // Last, so that the worker never sees the request without the rest.
+        if (change.disconnect_requested)
+            connection.disconnect_requested = *change.disconnect_requested;
+    }
+    wake_worker();
+}
+
+void request_logout(Connection &connection, int hold) {
+    change_flags(connection, FlagChange{.disconnect_requested = 1, .hold = hold});
+}
+
+void request_removal(Connection &connection) {
+    change_flags(connection, FlagChange{.disconnect_requested = 1, .remove_requested = 1});
+}
+
+// ---- going offline ------------------------------------------------------------------
+
+void take_contacts_offline(Connection &connection) {
+    report_status(connection, -1);
+    std::vector<std::unique_ptr<ContactEntry>> freed;
+    {
+        RegistryLock lock;
+        std::string time_text;
+        const int id = connection.id;
+        for (ContactEntry *entry : connection.contacts.entries()) {
+            ContactEntry *record = find_section_contact(entry->name, entry->section);
+            if (!record) continue;
+            if (connection.state == 1) {
+                if (ConferenceEntry *conv = find_conference_by_title(id, entry->name)) {
+                    if (time_text.empty()) time_text = platform::local_ctime();
+                    int window = conv->window_id;
+                    after_registry_unlock([id, window, time_text] {
+                        PostInfoLine(id, window, "infoDisconnectedTime", {{"time", time_text}});
+                    });
+                }
+            }
+            if (!entry->online) continue;
+            after_registry_unlock([id, display = entry->display_name(), name = entry->name,
+                                   section = entry->section, identity = entry->identity,
+                                   menu = record->menu] {
+                auto rec = make_record<ContactListRecord>();
+                rec.medium = medium_field();
+                rec.connection_id = id;
+                rec.display_name = const_cast<char *>(display.c_str());
+                rec.name = const_cast<char *>(name.c_str());
+                rec.status = const_cast<char *>("offline");
+                rec.section = section ? const_cast<char *>(section->c_str()) : nullptr;
+                rec.identity = const_cast<char *>(identity.c_str());
+                rec.display_name2 = const_cast<char *>(display.c_str());
+                rec.level = 0;
+                rec.menu = menu;
+                rec.callback = &medium_callback;
+                host_send("contactlistUpdate", &rec);
+                std::string offline = display + ": Offline User";
+                rec.display_name2 = const_cast<char *>(offline.c_str());
+                host_send("contactlistUpdate", &rec);
+            });
+            entry->online = 0;
+            entry->away = 0;
+        }
+        freed = connection.contacts.take_all();
+    }
+}
+
+} // namespace gw

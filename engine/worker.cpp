@@ -1,0 +1,375 @@
+// The connection worker. One thread, from "start" to "stop": it logs
+// connections in and out, retries by the account's policy, restores the
+// saved status, imports the contact list and runs the command queues.
+//
+// Its sleeps are waits that a stop, a queued command or a flag request cuts
+// short; retries are timed by the clock (whole seconds since the scheduling),
+// so waking early never brings a retry forward.
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+#include "engine/account.h"
+#include "engine/command_queue.h"
+#include "engine/commands.h"
+#include "engine/contact_import.h"
+#include "engine/engine.h"
+#include "engine/service_library.h"
+#include "engine/worker.h"
+#include "events/event_callback.h"
+#include "platform/platform.h"
+#include "plugin/host_api.h"
+#include "settings/language.h"
+#include "settings/settings_file.h"
+#include "ui/tray_alert.h"
+
+namespace gw {
+
+const char kUserAgent[] = "Quorvane/3.0";
+
+namespace {
+
+// Login errors after which the worker never retries.
+bool never_retried(int error) {
+    return error == 53516 || error == 53517 || error == 53551 || error == 53577;
+}
+constexpr int kClientUnsupported = 53579;
+
+// The worker's wake-up and stop signals; guarded by g_signal_mutex.
+std::mutex g_signal_mutex;
+std::condition_variable g_signal;
+bool g_wake = false;
+bool g_stop = false;
+
+// The thread itself: started and joined by the UI thread only.
+std::thread g_thread;
+
+bool stopping() {
+    std::lock_guard<std::mutex> lock(g_signal_mutex);
+    return g_stop;
+}
+
+void clear_wake() {
+    std::lock_guard<std::mutex> lock(g_signal_mutex);
+    g_wake = false;
+}
+
+// Sleeps up to `ms`, less when woken or stopped.
+void pause(int ms) {
+    std::unique_lock<std::mutex> lock(g_signal_mutex);
+    g_signal.wait_for(lock, std::chrono::milliseconds(ms), [] { return g_stop || g_wake; });
+}
+
+void log_out(Connection &c) {
+    NMUSER user = c.user.load();
+    if (!user) return;
+    nm().NMLogout(user);
+    nm().NMReleaseUser(&user);
+    c.user = nullptr;
+}
+
+int log_in(Connection &c) {
+    NMUSER user = c.user.load();
+    if (!user) {
+        nm().NMCreateUser(&user);
+        c.user = user;
+    }
+    nm().NMSetUserAgent(user, kUserAgent);
+    AccountProfile account = account_snapshot(c);
+    int port = decimal_value(account.port.value_or(""));
+    int error = nm().NMLogin(c.user_name.c_str(), account.password.value_or("").c_str(), 0,
+                             account.server.value_or("").c_str(), port, &service_event_callback,
+                             c.id, &user);
+    c.user = user;
+    return error;
+}
+
+void login_failure(Connection &c, int error) {
+    AccountProfile account = account_snapshot(c);
+    {
+        // The check and the flags go together, so that a request made by
+        // another thread meanwhile is not overwritten.
+        RegistryLock lock;
+        if (c.disconnect_requested) return;
+        c.remove_requested = 0;
+        if (account.reconnect && !never_retried(error)) {
+            c.hold = 0;
+        } else {
+            c.hold = 1;
+            c.attempts = 0;
+        }
+        c.disconnect_requested = 1;
+    }
+    PostInfoLine(c.id, -1, "infoErrorConn", {{"errcode", error}});
+    take_contacts_offline(c);
+    if (error == kClientUnsupported) PostInfoLine(c.id, -1, "infoErrorClientUnsupported");
+}
+
+void give_up(Connection &c) {
+    AccountProfile account = account_snapshot(c);
+    PostInfoLine(c.id, -1, "infoMaxConnAttempt",
+                 {{"attempts", static_cast<long long>(account.reconnect_attempts)},
+                  {"username", c.user_name}});
+    raise_reconnect_alert(c.id);
+    RegistryLock lock;
+    c.attempts = 0;
+    c.state = 1;
+    c.hold = 1;
+    c.disconnect_requested = 1;
+}
+
+void restore_status(Connection &c, const AccountProfile &account, bool retry) {
+    NMUSER user = c.user.load();
+    switch (account.status) {
+    case 0:
+        if (retry) report_status(c, 0);
+        nm().NMSetUserStatus(user, 2, nullptr, nullptr);
+        break;
+    case 1: {
+        report_status(c, 1);
+        PostInfoLine(c.id, -1, "infoStatusChange", {{"status", "busy"}});
+        std::string text = Lookup("Busy");
+        std::string reply = Lookup("I am busy right now.");
+        nm().NMSetUserStatus(user, 3, text.c_str(), reply.c_str());
+        break;
+    }
+    case 2:
+        report_status(c, 2);
+        PostInfoLine(c.id, -1, "infoStatusChange", {{"status", "away"}});
+        // These two stay English whatever the language.
+        nm().NMSetUserStatus(user, 4, "Away", "I am away from the computer right now.");
+        break;
+    case 12:
+        report_status(c, 12);
+        PostInfoLine(c.id, -1, "infoStatusChange", {{"status", "invisible"}});
+        nm().NMSetUserStatus(user, 1, nullptr, nullptr);
+        break;
+    case 99:
+        nm().NMSetUserStatus(user, 99, account.status_text ? account.status_text->c_str() : nullptr,
+                             nullptr);
+        break;
+    default: break;
+    }
+}
+
+// Every section-wide contact of the account's section that this connection
+// lacks is added to it and to its server list ("-4").
+void synchronise_section(Connection &c, const Section &section) {
+    std::vector<std::string> commands;
+    {
+        RegistryLock lock;
+        for (ContactEntry *record : section_contacts()) {
+            if (!sections_equal(record->section, section)) continue;
+            if (find_contact(c, record->name, section)) continue;
+            add_contact(c, record->group, record->name, record->display_name(), record->identity,
+                        section);
+            commands.push_back("-4:" + escape_field(record->group.value_or("")) + ":" +
+                               escape_field(record->name));
+        }
+    }
+    for (std::string &command : commands) queue_command(c, std::move(command));
+}
+
+void after_login(Connection &c, bool retry) {
+    with_profile(*c.profile, [](AccountProfile &p) {
+        p.last_connect = static_cast<uint32_t>(platform::now_seconds());
+    });
+    report_status(c, 0);
+    AccountProfile account = account_snapshot(c);
+    restore_status(c, account, retry);
+
+    NMUSER user = c.user.load();
+    char buffer[1024] = {};
+    if (nm().NMGetUserID(user, buffer, sizeof buffer) == 0) {
+        RegistryLock lock;
+        c.own_id = std::string(buffer);
+    }
+    char full_name[1024] = {};
+    if (nm().NMGetUserFullName(user, full_name, sizeof full_name) == 0) {
+        RegistryLock lock;
+        c.own_full_name = std::string(full_name);
+    }
+
+    if (!import_contact_list(c)) PostInfoLine(c.id, -1, "infoErrorCList");
+    synchronise_section(c, account.section);
+    PostInfoLine(c.id, -1, "infoConnSucceed", {{"medium", kMediumDisplayName}});
+    c.state = 1;
+}
+
+void run_batch(Connection &c) {
+    if (c.queue.empty()) return;
+    // The queue is taken whole and run without its mutex: commands call out
+    // (host and service), and a producer must never wait on that.
+    for (const std::string &command : c.queue.take_all()) {
+        try {
+            execute_command(c, command);
+        } catch (...) {
+            // A command that fails in any way is given up; the batch goes on.
+        }
+    }
+}
+
+void attempt(Connection &c, bool retry) {
+    int error = log_in(c);
+    if (error != 0) {
+        login_failure(c, error);
+        return;
+    }
+    after_login(c, retry);
+    run_batch(c);
+}
+
+// Phase 1 for one connection whose disconnect was requested.
+void phase_one(const ConnectionPtr &c) {
+    c->state = -1;
+    if (c->remove_requested) {
+        log_out(*c);
+        free_connection(c);
+        return;
+    }
+    log_out(*c);
+    bool announce = false;
+    bool held = false;
+    bool remove_now = false;
+    {
+        // Decided together with the flags, so that a removal asked for while
+        // the logout ran is not lost to a new reconnection cycle.
+        RegistryLock lock;
+        if (c->remove_requested) {
+            remove_now = true;
+        } else if (c->hold) {
+            held = true;
+        } else {
+            announce = c->attempts == 0;
+            c->hold = 1;
+            c->attempts = c->attempts + 1;
+            c->state = 0;
+            c->last_attempt = platform::now_seconds();
+            c->disconnect_requested = 0;
+        }
+    }
+    if (remove_now) {
+        free_connection(c);
+        return;
+    }
+    if (held) {
+        pause(100);
+        return;
+    }
+    if (announce) {
+        AccountProfile account = account_snapshot(*c);
+        PostInfoLine(c->id, -1, "infoReconnect",
+                     {{"medium", kMediumDisplayName}, {"username", c->user_name}});
+        if (account.reconnect)
+            PostInfoLine(c->id, -1, "infoReconDetail",
+                         {{"number", static_cast<long long>(account.reconnect_attempts)},
+                          {"seconds", static_cast<long long>(account.reconnect_seconds)}});
+    }
+}
+
+// Phase 2 for one connection; false when the cycle ends here (the last
+// connection waits for its retry time).
+bool phase_two(const ConnectionPtr &c, bool last) {
+    switch (c->state.load()) {
+    case -1: pause(100); return true;
+    case 3: attempt(*c, false); return true;
+    case 0: {
+        AccountProfile account = account_snapshot(*c);
+        int64_t waited = platform::now_seconds() - c->last_attempt.load();
+        if (waited < static_cast<int64_t>(account.reconnect_seconds) && c->attempts != 1) {
+            if (last) {
+                pause(100);
+                pause(100);
+                return false;
+            }
+            return true;
+        }
+        if (c->attempts >= static_cast<int>(account.reconnect_attempts)) {
+            give_up(*c);
+            return true;
+        }
+        if (c->disconnect_requested) return true;
+        PostInfoLine(c->id, -1, "infoConnAttempt",
+                     {{"medium", kMediumDisplayName},
+                      {"username", c->user_name},
+                      {"attempt", c->attempts.load()}});
+        attempt(*c, true);
+        return true;
+    }
+    case 1: run_batch(*c); return true;
+    default: return true;
+    }
+}
+
+void run_cycles() {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    for (AccountProfile *profile : listed_profiles()) {
+        AccountProfile account = profile_snapshot(*profile);
+        if (account.auto_connect != 0)
+            create_connection(account.username, account.password, account.server, account.port);
+    }
+    while (!stopping()) {
+        clear_wake();
+        std::vector<ConnectionPtr> list = connections();
+        if (list.empty()) {
+            pause(1000);
+            continue;
+        }
+        for (const ConnectionPtr &c : list) {
+            if (stopping()) return;
+            if (c->disconnect_requested) phase_one(c);
+        }
+        list = connections();
+        bool sleep_after = true;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (stopping()) return;
+            if (!phase_two(list[i], i + 1 == list.size())) sleep_after = false;
+        }
+        if (sleep_after) pause(100);
+    }
+}
+
+void worker_main() {
+    try {
+        run_cycles();
+    } catch (...) {
+        // Nothing may escape the thread; the worker ends, "stop" still joins it.
+    }
+}
+
+} // namespace
+
+void wake_worker() {
+    {
+        std::lock_guard<std::mutex> lock(g_signal_mutex);
+        g_wake = true;
+    }
+    g_signal.notify_all();
+}
+
+void start_worker() {
+    if (g_thread.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(g_signal_mutex);
+        g_stop = false;
+        g_wake = false;
+    }
+    g_thread = std::thread(worker_main);
+}
+
+bool worker_running() { return g_thread.joinable(); }
+
+void stop_worker() {
+    if (!g_thread.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(g_signal_mutex);
+        g_stop = true;
+    }
+    g_signal.notify_all();
+    g_thread.join();
+}
+
+} // namespace gw
