@@ -1,7 +1,68 @@
 #include "requests/medium_callback.h"
 
+
+#include "requests/medium_handlers.h"
+
 namespace gw {
 
-int GW_CDECL medium_callback(int, int, char *, void *, void *) { return 0; }
+namespace {
+
+struct Route {
+    const char *event;
+    int (*handler)(void *record);
+};
+
+// Compared in this order, without regard to case; the first match runs.
+constexpr Route kRoutes[] = {
+    {"medium_accountAdd", on_account_add},
+    {"medium_accountRemove", on_account_remove},
+    {"medium_accountConnect", on_account_connect},
+    {"medium_accountPreferences", on_account_preferences},
+    {"medium_connectionPreferences", on_connection_preferences},
+    {"medium_messageSend", on_message_send},
+    {"medium_messageSendURL", on_message_send},
+    {"medium_windowRequest", on_window_request},
+    {"medium_windowClose", on_window_close},
+    {"medium_connectionRemove", on_connection_remove},
+    {"events_statusChange", on_status_change},
+    {"edit_userIsTyping", on_user_typing},
+    {"edit_userIsNotTyping", on_user_not_typing},
+    {"medium_contactAdd", on_contact_add},
+    {"medium_contactRemove", on_contact_remove},
+    {"contact_defaultAction", on_contact_default_action},
+    {"contact_tooltipRequest", on_tooltip_request},
+    {"medium_connectionGlobalDisconnect", on_global_disconnect},
+    {"medium_connectionGlobalReconnect", on_global_reconnect},
+    {"medium_toolbarAction", on_toolbar_action},
+    {"medium_contactWizardShow", on_contact_wizard_show},
+    {"medium_contactWizardFinish", on_contact_wizard_finish},
+    {"medium_contactWizardFinishRequest", on_contact_wizard_finish_request},
+    {"medium_contactChange", on_contact_change},
+    {"contact_displayNameChange", on_display_name_change},
+};
+
+bool iequals(const char *a, const char *b) {
+    for (; *a && *b; ++a, ++b) {
+        char ca = *a, cb = *b;
+        if (ca >= 'A' && ca <= 'Z') ca = static_cast<char>(ca - 'A' + 'a');
+        if (cb >= 'A' && cb <= 'Z') cb = static_cast<char>(cb - 'A' + 'a');
+        if (ca != cb) return false;
+    }
+    return *a == *b;
+}
+
+} // namespace
+
+int GW_CDECL medium_callback(int, int, char *event, void *record, void *) {
+    if (!event) return 0;
+    try {
+        for (const Route &route : kRoutes)
+            if (iequals(event, route.event)) return route.handler(record);
+    } catch (...) {
+        // Nothing may escape into the host; a request that failed this way
+        // simply did nothing more.
+    }
+    return 0;
+}
 
 } // namespace gw

@@ -1,0 +1,29 @@
+// The user is invited into a conference (117): the invitation goes to the
+// worker as command -2, which joins at once or asks the user.
+#include <string>
+
+#include "engine/command_conversation_invitations.h"
+#include "engine/command_queue.h"
+#include "events/conversation_windows.h"
+#include "events/event_handlers.h"
+#include "events/service_handles.h"
+
+namespace gw {
+
+int on_conference_invitation(NMEVENT event, Connection &connection) {
+    OwnedContact inviter;
+    if (nm().NMGetEventContact(event, inviter.out()) != 0) return 0;
+    ServiceText display_id = read_service_text(nm().NMGetDisplayContactID, inviter.get());
+    ServiceText display_name = read_service_text(nm().NMGetContactDisplayName, inviter.get());
+    NMCONFERENCE conference = nullptr;
+    if (nm().NMGetEventConference(event, &conference) != 0) return 0;
+    inviter.reset();
+
+    // The handle is the pending set's from now on; the command only names it.
+    add_pending_invitation(connection.id, conference);
+    std::string name = shown_name(display_id.text, display_name.text);
+    queue_command(connection, "-2:" + escape_field(name) + ":" + conference_to_field(conference));
+    return 0;
+}
+
+} // namespace gw

@@ -1,0 +1,94 @@
+// Conversation windows at the user's request: opening one for a contact
+// ("medium_windowRequest", "contact_defaultAction") with its service
+// conference, and closing one ("medium_windowClose").
+#include <optional>
+#include <string>
+
+#include "engine/service_library.h"
+#include "events/conference_handles.h"
+#include "events/conversation_windows.h"
+#include "events/conversations.h"
+#include "plugin/host_api.h"
+#include "requests/medium_handlers.h"
+#include "settings/language.h"
+
+namespace gw {
+
+namespace {
+
+// Creates the window's conference with the contact in it. Made at once, on
+// the calling thread. `create_failure_key`: the line for a conference that
+// cannot be created.
+void set_up_conference(Connection &connection, int window_id, const std::string &contact,
+                       const char *create_failure_key) {
+    NMCONFERENCE conference = nullptr;
+    int created = nm().NMCreateConference(connection.user.load(), &conference);
+    // Pinned before the entry owns it, so that a handle replaced meanwhile
+    // on another thread stays usable until this set-up is done.
+    ConferencePin pin;
+    bind_conference(window_id, conference);
+    if (created != 0) {
+        PostInfoLine(connection.id, window_id, create_failure_key);
+        return;
+    }
+    if (nm().NMAddConferenceRecipient(conference, contact.c_str(), 0) != 0) {
+        PostInfoLine(connection.id, window_id, "infoConfAdd");
+        return;
+    }
+    int secure = 0;
+    if (nm().NMIsConferenceSecure(conference, &secure) == 0 && secure) {
+        auto rec = make_record<StateRecord>();
+        rec.connection_id = connection.id;
+        rec.window_id = window_id;
+        rec.medium = medium_field();
+        rec.state = const_cast<char *>("encrypted_icon");
+        rec.value = const_cast<char *>("on");
+        host_send("messageStateSet", &rec);
+    }
+}
+
+} // namespace
+
+int on_window_request(void *record) {
+    auto *rec = static_cast<WindowRecord *>(record);
+    if (!rec || rec->connection_id == -1 || !rec->name) return 0;
+    ConnectionPtr connection = find_connection(rec->connection_id);
+    if (!connection) return 0;
+    std::string name = rec->name;
+    ConversationView window = open_private_window(*connection, name, true);
+    set_up_conference(*connection, window.window_id, name, "infoConfCreate");
+    return 0;
+}
+
+int on_contact_default_action(void *record) {
+    auto *rec = static_cast<ContactListRecord *>(record);
+    if (!rec || !rec->name) return 0;
+    ConnectionPtr connection = find_connection(rec->connection_id);
+    if (!connection) return 0;
+    std::string name = rec->name;
+    // A contact whose window is open already: nothing to do.
+    if (conversation_by_peer(connection->id, name)) return 0;
+    ConversationView window = open_private_window(*connection, name, true);
+    set_up_conference(*connection, window.window_id, name, "infoConfAdd");
+    return 0;
+}
+
+int on_window_close(void *record) {
+    auto *rec = static_cast<WindowRecord *>(record);
+    if (!rec) return 0;
+    NMCONFERENCE conference = nullptr;
+    {
+        RegistryLock lock;
+        ConferenceEntry *entry = find_conference_by_window(rec->window_id);
+        if (!entry) return 0;
+        // The handle leaves the entry first: another thread may still be
+        // using it, so it is left and released once nobody does.
+        conference = entry->conference;
+        entry->conference = nullptr;
+        remove_conference(entry);
+    }
+    retire_conference(conference, true);
+    return 0;
+}
+
+} // namespace gw
