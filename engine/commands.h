@@ -9,6 +9,7 @@
 #ifndef GW_ENGINE_COMMANDS_H
 #define GW_ENGINE_COMMANDS_H
 
+#include <functional>
 #include <string>
 
 namespace gw {
@@ -20,6 +21,11 @@ struct Connection;
 // other code to execute_message_command. A command without a colon is
 // dropped (false).
 bool execute_command(Connection &connection, const std::string &command);
+
+// Tests: told of every command the worker is about to execute, in order
+// (connection id, command). Empty: nobody is told.
+using CommandObserver = std::function<void(int connection_id, const std::string &command)>;
+void set_command_observer(CommandObserver observer);
 
 // Codes -1 to -7: typing (-1), invitation received (-2), invite (-3), add
 // (-4), remove (-5), move (-6) and rename (-7) a contact. `rest` is the
