@@ -43,8 +43,8 @@ std::string module_directory() {
     if (!dladdr(reinterpret_cast<void *>(&module_directory), &info) || !info.dli_fname)
         return {};
     std::string path = info.dli_fname;
-    if (path.find('/') == std::string::npos) {
-        // The main program itself: ask the kernel for its full path.
+    if (path.empty() || path[0] != '/') {
+        // The main program, named as it was started: ask the kernel for its full path.
         char buf[4096];
         ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
         if (n <= 0) return {};

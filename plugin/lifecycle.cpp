@@ -184,7 +184,6 @@ void start_service_library() {
 }
 
 int on_start() {
-    register_module_resources();
     reset_profiles_for_start();
     engine_reset_for_start();
 
@@ -278,6 +277,7 @@ int on_final_unload() {
 
 int plugin_main_dispatch(const char *event, void *data) {
     if (!event) return 0;
+    register_module_resources(); // natively: the compiled-in images, before any is loaded
     if (iequals(event, "informationRequest"))
         return on_information_request(static_cast<PluginInfoRecord *>(data));
     if (iequals(event, "load")) return on_load(static_cast<PluginInfoRecord *>(data));

@@ -49,6 +49,9 @@ std::pair<int, int> png_size(const void *data, int size) {
     return {be32(b + 16), be32(b + 20)};
 }
 
+// 40 bytes on the 32-bit target (asserted there at compile time).
+const int32_t kStatusSize = static_cast<int32_t>(sizeof(StatusEntryRecord));
+
 std::string bytes_of(const void *data, int size) {
     return data ? std::string(static_cast<const char *>(data), static_cast<size_t>(size)) : "";
 }
@@ -120,7 +123,7 @@ TEST_F(Fixture, LoadStartStopUnloadRecords) {
     EXPECT_EQ(medium->bytes.size(), sizeof(MediumRecord));
     EXPECT_EQ(m.record_size, static_cast<int32_t>(sizeof(MediumRecord)));
     EXPECT_EQ(medium->str("medium"), "NOVELL");
-    EXPECT_EQ(medium->str("display_name"), "GroupWise Messenger");
+    EXPECT_EQ(medium->str("display"), "GroupWise Messenger");
     int expected_flags[] = {m.flags_12, m.flags_16, m.flags_20, m.flags_28,
                             m.flags_32, m.flags_56, m.flags_60, m.flags_64};
     for (int f : expected_flags) EXPECT_EQ(f, 1);
@@ -144,10 +147,10 @@ TEST_F(Fixture, LoadStartStopUnloadRecords) {
     for (size_t i = 0; i < 6; ++i) {
         SCOPED_TRACE(expected[i].name);
         auto s = registered[i].record<StatusEntryRecord>();
-        EXPECT_EQ(s.record_size, 40);
+        EXPECT_EQ(s.record_size, kStatusSize);
         EXPECT_EQ(registered[i].str("medium"), "NOVELL");
-        EXPECT_EQ(registered[i].str("status_name"), expected[i].name);
-        EXPECT_EQ(registered[i].str("display_text"), expected[i].display);
+        EXPECT_EQ(registered[i].str("status"), expected[i].name);
+        EXPECT_EQ(registered[i].str("display"), expected[i].display);
         EXPECT_EQ(s.status_class, expected[i].status_class);
         EXPECT_EQ(s.registration, 0);
         EXPECT_EQ(s.callback, m.callback);
@@ -158,9 +161,13 @@ TEST_F(Fixture, LoadStartStopUnloadRecords) {
     // the other four differ from each other.
     EXPECT_EQ(status_icons[0].second, medium_icon);
     EXPECT_EQ(status_icons[1].second, status_icons[4].second);
-    for (size_t a : {0, 1, 2, 3, 5})
-        for (size_t b : {0, 1, 2, 3, 5})
-            if (a < b) EXPECT_NE(status_icons[a].second, status_icons[b].second) << a << " " << b;
+    for (size_t a : {0, 1, 2, 3, 5}) {
+        for (size_t b : {0, 1, 2, 3, 5}) {
+            if (a < b) {
+                EXPECT_NE(status_icons[a].second, status_icons[b].second) << a << " " << b;
+            }
+        }
+    }
     EXPECT_EQ(host.boxes().size(), 0u) << (host.boxes().empty() ? "" : host.boxes()[0].text);
 
     host.clear_calls();
@@ -168,7 +175,7 @@ TEST_F(Fixture, LoadStartStopUnloadRecords) {
     auto removed = host.last("mediumRemove");
     ASSERT_TRUE(removed);
     auto r = removed->record<MediumRecord>();
-    EXPECT_EQ(r.record_size, 84);
+    EXPECT_EQ(r.record_size, static_cast<int32_t>(sizeof(MediumRecord)));
     EXPECT_EQ(removed->str("medium"), "NOVELL");
     EXPECT_EQ(r.flags_56 | r.flags_60 | r.flags_64, 0);
     EXPECT_EQ(r.icon_data, nullptr);
@@ -179,7 +186,7 @@ TEST_F(Fixture, LoadStartStopUnloadRecords) {
     ASSERT_EQ(unregistered.size(), 6u);
     for (size_t i = 0; i < 6; ++i) {
         auto s = unregistered[i].record<StatusEntryRecord>();
-        EXPECT_EQ(s.record_size, 40);
+        EXPECT_EQ(s.record_size, kStatusSize);
         EXPECT_EQ(s.registration, registered[i].answer);
         EXPECT_EQ(s.medium, nullptr);
         EXPECT_EQ(s.status_name, nullptr);
@@ -200,12 +207,19 @@ TEST_F(Fixture, BadInputIsIgnored) {
     EXPECT_EQ(host.call_main("", nullptr), 0);
     EXPECT_EQ(host.call_main("languageChange", nullptr), 0);
     EXPECT_EQ(host.calls().size(), 0u);
-    EXPECT_EQ(host.call_main("INFORMATIONREQUEST"), 1); // names ignore case
-    EXPECT_EQ(host.count("pluginInformationUpdate"), 1u);
 }
 
 TEST_F(Fixture, EventNamesIgnoreCase) {
-    host.call_main("LOAD");
+    PluginInfoRecord info{};
+    info.record_size = sizeof info;
+    std::string settings_dir = settings.dir(), lang = language_dir();
+    info.settings_directory = settings_dir.data();
+    info.language_directory = lang.data();
+    info.host_send = TestHost::send_function();
+    EXPECT_EQ(host.call_main("INFORMATIONREQUEST", &info), 1);
+    EXPECT_EQ(host.count("pluginInformationUpdate"), 1u);
+    EXPECT_EQ(host.call_main("LOAD", &info), 0);
+    EXPECT_STREQ(info.name, "GroupWise Messenger");
     host.call_main("START");
     EXPECT_EQ(host.count("mediumAdd"), 1u);
     host.call_main("Stop");
@@ -226,7 +240,7 @@ TEST_F(Fixture, MissingLanguageDirectoryGivesTheFixedBoxAndUnknownTexts) {
     host.call_main("start");
     auto first = host.last("eventsStatusRegister");
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->str("display_text"), "Unknown Translation!");
+    EXPECT_EQ(first->str("display"), "Unknown Translation!");
     host.call_main("stop");
     host.call_main("unload");
 }
@@ -255,7 +269,7 @@ TEST(ModuleAlone, MissingServiceLibrary) {
     ASSERT_FALSE(fs::exists(dir.path() / kServiceName));
     TestHost host;
     std::string error;
-    ASSERT_TRUE(host.load((dir.path() / kModuleName).u8string(), &error)) << error;
+    ASSERT_TRUE(host.load(dir.dir() + kModuleName, &error)) << error;
     host.set_directories(settings.dir(), language_dir());
     host.call_main("load");
     host.call_main("start");
