@@ -57,6 +57,7 @@ struct Call {
     std::thread::id thread;
     unsigned long os_thread = 0; // the system's id of the calling thread
     int answer = 0;              // what host_send returned
+    bool answered = false;       // false while the host still works on it
 
     bool has(std::string_view key) const { return fields.has(key); }
     std::string str(std::string_view key) const { return fields.str(key); }
@@ -112,8 +113,10 @@ class TestHost {
     uint64_t mark() const;
     void clear_calls();
 
-    // Waits for a call of `event` with seq > `after` for which `pred` holds
-    // (any such call when `pred` is empty); calls made before the wait count.
+    // Waits for an answered call of `event` with seq > `after` for which
+    // `pred` holds (any such call when `pred` is empty); calls made before
+    // the wait count. `pred` runs under the host's lock: it may only look at
+    // the call.
     std::optional<Call> wait_for(std::string_view event,
                                  std::function<bool(const Call &)> pred = {},
                                  std::chrono::milliseconds timeout = kDefaultWait,
