@@ -196,6 +196,25 @@ NMERR NM_CALL ReleaseConference(NMCONFERENCE *conference) {
     return 0;
 }
 
+const Contact g_created{};
+NMERR NM_CALL FindFolder(NMUSER, const char *name, NMFOLDER *folder) {
+    FAKE_GUARD(NMFindFolder)
+    for (const Folder &f : g_world.folders)
+        if (f.name == text(name)) {
+            *folder = static_cast<NMFOLDER>(new_handle());
+            g_folders[*folder] = &f;
+            return 0;
+        }
+    return 53251;
+}
+NMERR NM_CALL CreateFolderContact(NMFOLDER, const char *name, NMCONTACT *contact) {
+    FAKE_GUARD(NMCreateFolderContact)
+    log("NMCreateFolderContact(" + text(name) + ")");
+    *contact = static_cast<NMCONTACT>(new_handle());
+    g_contacts[*contact] = &g_created;
+    return 0;
+}
+
 gw::ServiceApi g_table;
 
 } // namespace
@@ -233,6 +252,8 @@ void install(World world) {
     g_table.NMGetContactStatus = &GetContactStatus;
     g_table.NMReleaseContact = &ReleaseContact;
     g_table.NMLeaveConference = &LeaveConference;
+    g_table.NMFindFolder = &FindFolder;
+    g_table.NMCreateFolderContact = &CreateFolderContact;
     g_table.NMReleaseConference = &ReleaseConference;
     gw::set_service_api(&g_table);
 }
