@@ -71,9 +71,10 @@ void announce_status_names() {
 } // namespace
 
 void LoadLanguage(const char *directory) {
-    // 1. Forget the previous load.
+    // 1. Forget the previous load. The old table stays readable by other
+    // threads until the new one replaces it below (an empty one when the
+    // file cannot be read).
     if (void *old = g_resources.exchange(nullptr)) platform::library_close(old);
-    install_table(std::make_shared<TranslationTable>());
 
     // 2. The new directory and the two files in it.
     g_directory = directory ? directory : "";
