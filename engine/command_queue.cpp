@@ -12,17 +12,32 @@
 
 namespace gw {
 
-// Wait for the mutex at most 100 ms at a time and sleep 100 ms between the
+bool TimedLock::try_lock_for(std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!released_.wait_for(lock, timeout, [this] { return !held_; })) return false;
+    held_ = true;
+    return true;
+}
+
+void TimedLock::unlock() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_ = false;
+    }
+    released_.notify_one();
+}
+
+// Wait for the lock at most 100 ms at a time and sleep 100 ms between the
 // waits, for as long as it takes: appending never gives up.
 void CommandQueue::lock() {
-    while (!mutex_.try_lock_for(std::chrono::milliseconds(100))) platform::sleep_ms(100);
+    while (!lock_.try_lock_for(std::chrono::milliseconds(100))) platform::sleep_ms(100);
 }
 
 void CommandQueue::push(std::string command) {
     lock();
     commands_.push_back(std::move(command));
     size_.store(commands_.size());
-    mutex_.unlock();
+    lock_.unlock();
 }
 
 std::vector<std::string> CommandQueue::take_all() {
@@ -31,7 +46,7 @@ std::vector<std::string> CommandQueue::take_all() {
                                    std::make_move_iterator(commands_.end()));
     commands_.clear();
     size_.store(0);
-    mutex_.unlock();
+    lock_.unlock();
     return batch;
 }
 

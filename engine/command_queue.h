@@ -9,6 +9,8 @@
 #define GW_ENGINE_COMMAND_QUEUE_H
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <mutex>
@@ -24,7 +26,20 @@ namespace gw {
 
 struct Connection;
 
-// First in, first out. Guarded by its own unnamed mutex, which is held only
+// An unnamed lock with a timed wait (built on a plain mutex and a condition
+// variable, which every toolchain and the thread sanitizer handle alike).
+class TimedLock {
+  public:
+    bool try_lock_for(std::chrono::milliseconds timeout);
+    void unlock();
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool held_ = false; // guarded by mutex_
+};
+
+// First in, first out. Guarded by its own unnamed lock, which is held only
 // to append or to take the whole queue, never while a command runs or the
 // plug-in calls out; it is never taken while the registry lock is held.
 class CommandQueue {
@@ -40,8 +55,8 @@ class CommandQueue {
 
   private:
     void lock();
-    std::timed_mutex mutex_;
-    std::deque<std::string> commands_; // guarded by mutex_
+    TimedLock lock_;
+    std::deque<std::string> commands_; // guarded by lock_
     std::atomic<size_t> size_{0};
 };
 
