@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <objbase.h>
 #include <oleauto.h>
-#include <unknwn.h>
+#include <mlang.h>
 
 #include <climits>
 #include <string>
@@ -18,25 +18,6 @@ namespace {
 const CLSID kMultiLanguageClass = {0x275C23E2, 0x3747, 0x11D0, {0x9F, 0xEA, 0x00, 0xAA, 0x00, 0x3F, 0x86, 0x46}};
 // {275C23E1-3747-11D0-9FEA-00AA003F8646}
 const IID kMultiLanguageInterface = {0x275C23E1, 0x3747, 0x11D0, {0x9F, 0xEA, 0x00, 0xAA, 0x00, 0x3F, 0x86, 0x46}};
-
-// The interface's methods in vtable order, up to the one we call.
-struct MultiLanguage : IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE GetNumberOfCodePageInfo(UINT *count) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetCodePageInfo(UINT cp, void *info) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetFamilyCodePage(UINT cp, UINT *family) = 0;
-    virtual HRESULT STDMETHODCALLTYPE EnumCodePages(DWORD flags, void **enumerator) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetCharsetInfo(BSTR charset, void *info) = 0;
-    virtual HRESULT STDMETHODCALLTYPE IsConvertible(DWORD from, DWORD to) = 0;
-    virtual HRESULT STDMETHODCALLTYPE ConvertString(DWORD *mode, DWORD from, DWORD to, BYTE *src,
-                                                    UINT *src_size, BYTE *dst, UINT *dst_size) = 0;
-    virtual HRESULT STDMETHODCALLTYPE ConvertStringToUnicode(DWORD *mode, DWORD from, CHAR *src,
-                                                             UINT *src_size, WCHAR *dst, UINT *dst_size) = 0;
-    virtual HRESULT STDMETHODCALLTYPE ConvertStringFromUnicode(DWORD *mode, DWORD to, WCHAR *src,
-                                                               UINT *src_size, CHAR *dst, UINT *dst_size) = 0;
-    virtual HRESULT STDMETHODCALLTYPE ConvertStringReset() = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetRfc1766FromLcid(LCID locale, BSTR *tag) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetLcidFromRfc1766(LCID *locale, BSTR tag) = 0;
-};
 
 // COM for the look-up's duration, on whichever thread converts the message;
 // a thread already in another apartment mode is used as it is.
@@ -68,7 +49,7 @@ unsigned lcid_from_language_tag(const std::string &tag) {
     wide.resize(static_cast<size_t>(units));
 
     ComScope com;
-    MultiLanguage *ml = nullptr;
+    IMultiLanguage *ml = nullptr;
     if (FAILED(CoCreateInstance(kMultiLanguageClass, nullptr, CLSCTX_INPROC_SERVER, kMultiLanguageInterface,
                                 reinterpret_cast<void **>(&ml))) ||
         !ml)
