@@ -63,6 +63,17 @@ void pause(int ms) {
     g_signal.wait_for(lock, std::chrono::milliseconds(ms), [] { return g_stop || g_wake; });
 }
 
+// The sleeps made for logged-out connections only throttle the loop: they
+// are skipped while an online connection has commands waiting, so that a
+// queued message never waits behind them.
+std::vector<ConnectionPtr> g_cycle; // the worker's own snapshot of this cycle
+
+void pause_for_idle(int ms) {
+    for (const ConnectionPtr &c : g_cycle)
+        if (c->state == 1 && !c->queue.empty()) return;
+    pause(ms);
+}
+
 void log_out(Connection &c) {
     NMUSER user = c.user.load();
     if (!user) return;
@@ -256,7 +267,7 @@ void phase_one(const ConnectionPtr &c) {
         return;
     }
     if (held) {
-        pause(100);
+        pause_for_idle(100);
         return;
     }
     if (announce) {
@@ -274,7 +285,7 @@ void phase_one(const ConnectionPtr &c) {
 // connection waits for its retry time).
 bool phase_two(const ConnectionPtr &c, bool last) {
     switch (c->state.load()) {
-    case -1: pause(100); return true;
+    case -1: pause_for_idle(100); return true;
     case 3: attempt(*c, false); return true;
     case 0: {
         AccountProfile account = account_snapshot(*c);
@@ -318,18 +329,22 @@ void run_cycles() {
             pause(1000);
             continue;
         }
+        g_cycle = list;
         for (const ConnectionPtr &c : list) {
             if (stopping()) return;
             if (c->disconnect_requested) phase_one(c);
         }
         list = connections();
+        g_cycle = list;
         bool sleep_after = true;
         for (size_t i = 0; i < list.size(); ++i) {
             if (stopping()) return;
             if (!phase_two(list[i], i + 1 == list.size())) sleep_after = false;
         }
+        g_cycle.clear();
         if (sleep_after) pause(100);
     }
+    g_cycle.clear();
 }
 
 void worker_main() {
@@ -338,6 +353,7 @@ void worker_main() {
     } catch (...) {
         // Nothing may escape the thread; the worker ends, "stop" still joins it.
     }
+    g_cycle.clear();
 }
 
 } // namespace
