@@ -1,0 +1,138 @@
+// Presence and privacy: what each logged-in user may see of the others, and
+// the status-change events (103) that follow from changes of it.
+#include "simulator/server_ops.h"
+#include "simulator/text_util.h"
+
+namespace nmsim {
+
+User *Server::find(const std::string &id) const {
+    auto it = users.find(lower(id));
+    return it == users.end() ? nullptr : it->second.get();
+}
+
+std::string Server::dn_of(const User &u) const {
+    return "cn=" + u.id + ",ou=" + (u.unit.empty() ? config.unit : u.unit) +
+           ",o=" + config.organisation;
+}
+
+bool blocks(const Server &sv, const User &owner, const User &viewer) {
+    if (&owner == &viewer) return false;
+    std::string dn = sv.dn_of(viewer);
+    for (const PrivacyEntry &e : owner.privacy.denied)
+        if (iequals(e.dn, dn)) return true;
+    for (const PrivacyEntry &e : owner.privacy.allowed)
+        if (iequals(e.dn, dn)) return false;
+    return owner.privacy.default_deny;
+}
+
+Presence seen_by(const Server &sv, const User &x, const User &viewer) {
+    if (x.presence.status == 0 || x.presence.status == 1 || blocks(sv, x, viewer)) return {};
+    return Presence{x.presence.status, x.presence.text, {}};
+}
+
+ContactRef contact_view(State &st, const User &owner, const User &x, bool snapshot) {
+    ContactRef c;
+    c.owner = owner.key;
+    c.user = x.key;
+    c.id = x.id;
+    c.dn = st.server.dn_of(x);
+    c.display_id = x.display_id;
+    c.full_name = x.full_name;
+    c.display_name = x.full_name;
+    for (const Folder &f : owner.folders) {
+        for (const FolderContact &fc : f.contacts) {
+            if (fc.user == x.key) {
+                c.folder_contact = fc.id;
+                c.display_name = fc.display_name;
+                break;
+            }
+        }
+        if (c.folder_contact) break;
+    }
+    if (snapshot) c.snapshot = seen_by(st.server, x, owner);
+    return c;
+}
+
+FolderContact *find_folder_contact(User &owner, uint64_t id, Folder **in) {
+    for (Folder &f : owner.folders)
+        for (FolderContact &fc : f.contacts)
+            if (fc.id == id) {
+                if (in) *in = &f;
+                return &fc;
+            }
+    return nullptr;
+}
+
+ContactRef unknown_contact(State &st, const std::string &owner, const std::string &id) {
+    ContactRef c;
+    c.owner = owner;
+    c.id = id;
+    c.dn = "cn=" + id + ",ou=" + st.server.config.unit + ",o=" + st.server.config.organisation;
+    c.display_id = id;
+    c.full_name = id;
+    c.display_name = id;
+    c.snapshot = Presence{};
+    return c;
+}
+
+bool deliver(State &st, const User &to, unsigned type, EventObj ev) {
+    Session *s = active_session(st, to);
+    if (!s) return false;
+    push_event(st, s->id, type, std::move(ev));
+    return true;
+}
+
+EventObj about_event(State &st, const User &to, const User &about, int conference) {
+    EventObj ev;
+    ev.source = st.server.dn_of(about);
+    ev.contact = contact_view(st, to, about, false);
+    ev.conference = conference;
+    return ev;
+}
+
+void presence_changed(State &st, const User &x) {
+    for (auto &[id, s] : st.sessions) {
+        if (s.phase != Session::Phase::Active || s.user == x.key) continue;
+        const User *owner = st.server.find(s.user);
+        if (!owner) continue;
+        auto w = owner->watching.find(x.key);
+        if (w == owner->watching.end() || w->second <= 0) continue;
+        Presence now = seen_by(st.server, x, *owner);
+        // A contact not yet recorded counts as offline.
+        Presence &known = s.seen[x.key];
+        if (known == now) continue;
+        known = now;
+        EventObj ev;
+        ev.contact = contact_view(st, *owner, x, true);
+        push_event(st, s.id, NMEVT_STATUS_CHANGE, std::move(ev));
+    }
+}
+
+void set_presence(State &st, User &x, Presence p) {
+    x.presence = std::move(p);
+    presence_changed(st, x);
+}
+
+void init_seen(State &st, Session &s, const User &owner) {
+    s.seen.clear();
+    for (const auto &[key, count] : owner.watching) {
+        if (count <= 0) continue;
+        if (const User *x = st.server.find(key)) s.seen[key] = seen_by(st.server, *x, owner);
+    }
+}
+
+void watch_added(State &st, User &owner, const std::string &target) {
+    if (owner.watching[target]++ > 0) return;
+    if (Session *s = active_session(st, owner))
+        if (const User *x = st.server.find(target)) s->seen[target] = seen_by(st.server, *x, owner);
+}
+
+void watch_removed(State &st, User &owner, const std::string &target) {
+    auto it = owner.watching.find(target);
+    if (it == owner.watching.end()) return;
+    if (--it->second > 0) return;
+    owner.watching.erase(it);
+    if (Session *s = active_session(st, owner)) s->seen.erase(target);
+}
+
+} // namespace nmsim
