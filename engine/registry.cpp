@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 
 #include "engine/registry_internal.h"
 #include "engine/text_fold.h"
@@ -23,45 +26,74 @@ ContactList g_section_contacts{true};
 // Creation order of contact entries (under the lock).
 uint64_t g_next_serial = 1;
 
-// Calls out that wait for this thread's outermost RegistryLock to go.
-thread_local int t_depth = 0;
-thread_local bool t_draining = false;
-thread_local std::vector<std::function<void()>> t_pending;
+// Per thread: the depth of its RegistryLocks and the calls out that wait for
+// the outermost one to go. Not thread_local on purpose: the module may be
+// unloaded and loaded again within one process, and per-thread destructors
+// registered by a module that is gone crash the threads that outlive it.
+// The map's structure is guarded by g_threads_mutex; each state is touched
+// only by its own thread. An entry goes once its thread holds no lock and
+// has nothing queued.
+struct ThreadState {
+    int depth = 0;
+    bool draining = false;
+    std::vector<std::function<void()>> pending;
+};
+std::mutex g_threads_mutex;
+std::unordered_map<std::thread::id, ThreadState> g_threads;
 
-void drain_pending() {
-    t_draining = true;
+ThreadState &this_thread_state() {
+    std::lock_guard<std::mutex> lock(g_threads_mutex);
+    return g_threads[std::this_thread::get_id()]; // node addresses are stable
+}
+
+void forget_this_thread() {
+    std::lock_guard<std::mutex> lock(g_threads_mutex);
+    g_threads.erase(std::this_thread::get_id());
+}
+
+void drain_pending(ThreadState &t) {
+    t.draining = true;
     // Calls queued while draining (the lock taken and released again by one
     // of them) join the end of the list, so the order stays the queued one.
-    for (size_t i = 0; i < t_pending.size(); ++i) {
-        std::function<void()> fn = std::move(t_pending[i]);
+    for (size_t i = 0; i < t.pending.size(); ++i) {
+        std::function<void()> fn = std::move(t.pending[i]);
         fn();
     }
-    t_pending.clear();
-    t_draining = false;
+    t.pending.clear();
+    t.draining = false;
 }
 
 } // namespace
 
 RegistryLock::RegistryLock() {
     g_registry_mutex.lock();
-    ++t_depth;
+    ++this_thread_state().depth;
 }
 
 RegistryLock::~RegistryLock() {
-    --t_depth;
+    ThreadState &t = this_thread_state();
+    --t.depth;
     g_registry_mutex.unlock();
-    if (t_depth == 0 && !t_draining && !t_pending.empty()) drain_pending();
+    if (t.depth != 0 || t.draining) return;
+    if (!t.pending.empty()) drain_pending(t);
+    if (t.depth == 0 && t.pending.empty()) forget_this_thread();
 }
 
 void after_registry_unlock(std::function<void()> fn) {
-    if (t_depth == 0 && !t_draining) {
+    ThreadState &t = this_thread_state();
+    if (t.depth == 0 && !t.draining) {
+        if (t.pending.empty()) forget_this_thread();
         fn();
         return;
     }
-    t_pending.push_back(std::move(fn));
+    t.pending.push_back(std::move(fn));
 }
 
-bool registry_locked_by_this_thread() { return t_depth > 0; }
+bool registry_locked_by_this_thread() {
+    std::lock_guard<std::mutex> lock(g_threads_mutex);
+    auto it = g_threads.find(std::this_thread::get_id());
+    return it != g_threads.end() && it->second.depth > 0;
+}
 
 // ---- sections -------------------------------------------------------------------
 
