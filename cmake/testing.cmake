@@ -44,8 +44,11 @@ function(gw_test name)
     else()
       add_test(NAME ${name} COMMAND ${name})
     endif()
+    # A crash in a thread of a Wine process can end it with exit code 0:
+    # the crash report is what tells.
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine
-      ENVIRONMENT "GW_WINEPREFIX=${GW_WINEPREFIX}")
+      ENVIRONMENT "GW_WINEPREFIX=${GW_WINEPREFIX}"
+      FAIL_REGULAR_EXPRESSION "Unhandled exception|Unhandled page fault|wine: Unhandled")
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
