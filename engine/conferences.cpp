@@ -3,7 +3,7 @@
 
 #include "engine/registry.h"
 #include "engine/registry_internal.h"
-#include "engine/service_library.h"
+#include "events/conference_handles.h"
 #include "engine/text_fold.h"
 
 namespace gw {
@@ -47,12 +47,10 @@ void remove_conference(ConferenceEntry *entry) {
     if (it == g_conferences.end()) return;
     std::unique_ptr<ConferenceEntry> owned = std::move(*it);
     g_conferences.erase(it);
-    if (NMCONFERENCE handle = owned->conference) {
-        after_registry_unlock([handle]() mutable {
-            nm().NMLeaveConference(&handle, "");
-            nm().NMReleaseConference(&handle);
-        });
-    }
+    // Left and released once this thread lets go of the lock, and only when
+    // no other thread still uses the handle (conference_handles.h).
+    if (NMCONFERENCE handle = owned->conference)
+        after_registry_unlock([handle] { retire_conference(handle, true); });
 }
 
 std::vector<ConferenceEntry *> conferences() {

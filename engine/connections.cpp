@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/account.h"
+#include "engine/command_queue.h"
+#include "events/conference_handles.h"
 #include "engine/registry.h"
 #include "engine/registry_internal.h"
 #include "engine/text_fold.h"
@@ -105,9 +107,27 @@ bool connections_empty() {
 }
 
 void free_connection(const ConnectionPtr &connection) {
+    // Invitations still queued own their conference handle: give it back
+    // rather than drop it with the command.
+    std::vector<NMCONFERENCE> invitations;
+    for (const std::string &command : connection->queue.take_all()) {
+        std::optional<ParsedCommand> parsed = parse_command(command);
+        if (!parsed || parsed->code != -2) continue;
+        if (auto fields = split_field(parsed->rest))
+            if (NMCONFERENCE handle = conference_from_field(fields->second)) invitations.push_back(handle);
+    }
     RegistryLock lock;
     g_connections.erase(std::remove(g_connections.begin(), g_connections.end(), connection),
                         g_connections.end());
+    // The connection's conversations go with it (ids are never reused, so
+    // nothing could reach them again); their conferences are left and released.
+    for (ConferenceEntry *conv : conferences())
+        if (conv->connection_id == connection->id) remove_conference(conv);
+    if (!invitations.empty()) {
+        after_registry_unlock([invitations] {
+            for (NMCONFERENCE handle : invitations) retire_conference(handle, false);
+        });
+    }
 }
 
 int peek_next_connection_id() {

@@ -215,8 +215,10 @@ ConnectionPtr find_connection_by_user(std::string_view user_name);
 // Every connection, in list order (newest first).
 std::vector<ConnectionPtr> connections();
 bool connections_empty();
-// Worker only: unlinks the connection; the record and everything it owns
-// are freed when the last reference goes.
+// Worker only: unlinks the connection, removes its conversations (their
+// conferences are left and released) and gives back the conference handles
+// of invitations still queued; the record and everything it owns are freed
+// when the last reference goes.
 void free_connection(const ConnectionPtr &connection);
 // Reports the connection offline, tells the host that its online contacts
 // went offline, and empties its contact list.

@@ -3,6 +3,7 @@
 // teardown at "stop".
 #include <gtest/gtest.h>
 
+#include "engine/command_queue.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "engine/worker.h"
@@ -172,6 +173,34 @@ TEST_F(Registry, ConferencesAreFoundNewestFirstAndLeftWhenRemoved) {
     }
     EXPECT_EQ(fake::calls_of("NMLeaveConference").size(), 1u);
     EXPECT_EQ(fake::calls_of("NMReleaseConference").size(), 1u);
+}
+
+TEST_F(Registry, FreeingAConnectionGivesBackItsConferenceHandles) {
+    fake::install({});
+    account("alice");
+    gw::ConnectionPtr c = gw::create_connection("alice", std::nullopt, std::nullopt, std::nullopt);
+    gw::ConnectionPtr other = gw::create_connection("bob", std::nullopt, std::nullopt, std::nullopt);
+    auto handle = [](intptr_t v) { return reinterpret_cast<NMCONFERENCE>(v); };
+    {
+        RegistryLock lock;
+        for (const auto &[conn, window] : {std::pair{c->id, 1}, std::pair{other->id, 2}}) {
+            auto conv = std::make_unique<gw::ConferenceEntry>();
+            conv->connection_id = conn;
+            conv->window_id = window;
+            conv->conference = handle(0x100 + window);
+            gw::add_conference(std::move(conv));
+        }
+    }
+    gw::queue_command(*c, "-2:" + gw::escape_field("bob:x") + ":" + gw::conference_to_field(handle(0x200)));
+    gw::queue_command(*c, "5:hello");
+    gw::free_connection(c);
+    EXPECT_EQ(fake::calls_of("NMLeaveConference").size(), 1u);
+    EXPECT_EQ(fake::calls_of("NMReleaseConference").size(), 2u);
+    EXPECT_TRUE(c->queue.empty());
+    RegistryLock lock;
+    EXPECT_EQ(gw::find_conference_by_window(1), nullptr);
+    ASSERT_NE(gw::find_conference_by_window(2), nullptr);
+    gw::find_conference_by_window(2)->conference = nullptr;
 }
 
 TEST_F(Registry, TakingContactsOfflineTellsTheHostAboutOnlineOnesOnly) {
