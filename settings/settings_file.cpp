@@ -33,6 +33,11 @@ constexpr const char *kEmpty = "Empty";
 // corrupt each other.
 std::mutex g_save_mutex;
 
+// Writes the file. A password that cannot be protected is left out of it;
+// with `all_passwords` set the file is then not written at all (used where
+// the old file holds that password and nothing else would be gained).
+void write_settings(bool all_passwords);
+
 void announce_account(const std::string &name, const std::optional<std::string> &section,
                       uint32_t last_connect) {
     std::string user = name;
@@ -98,10 +103,14 @@ void load_settings() {
         ShowMessageBox(nullptr, platform::MB_ICONWARNING_, "textErrorPasswordUnreadable",
                        "titleError", {{"username", name}});
     // Clear text from an older file does not stay on disk longer than needed.
-    if (clear_text_found) save_settings();
+    if (clear_text_found) write_settings(true);
 }
 
-void save_settings() {
+void save_settings() { write_settings(false); }
+
+namespace {
+
+void write_settings(bool all_passwords) {
     std::string dir = settings_directory();
     if (dir.empty()) return; // never a file in the current directory
     std::lock_guard<std::mutex> save_lock(g_save_mutex);
@@ -113,13 +122,19 @@ void save_settings() {
         AccountProfile copy = profile_snapshot(*p);
         if (!copy.removed) profiles.push_back(std::move(copy));
     }
-    std::string content = format_settings(profiles, [&dir](const std::string &password) {
-        return protect_password(password, dir);
+    bool password_left_out = false;
+    std::string content = format_settings(profiles, [&](const std::string &password) {
+        auto stored = protect_password(password, dir);
+        if (!stored) password_left_out = true;
+        return stored;
     });
+    if (password_left_out && all_passwords) return;
 
     platform::delete_file(temp);
     if (!platform::write_file_flushed(temp, content)) return;
     if (!platform::replace_file(temp, path)) platform::delete_file(temp);
 }
+
+} // namespace
 
 } // namespace gw

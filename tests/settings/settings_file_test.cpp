@@ -530,6 +530,21 @@ TEST_F(Passwords, NativeKeyIsPrivateToTheUserAndBindsTheValues) {
     EXPECT_FALSE(gw::profile_snapshot(*p).password);
     EXPECT_EQ(password_boxes().size(), 1u);
 }
+
+TEST_F(Passwords, WithoutProtectionNoPasswordIsWrittenAndOldClearTextStays) {
+    fs::create_directory(dir.path() / platform::kProtectionKeyFile); // no key can be kept
+    const std::string old_file = "[profile 0]\r\nusername=old\r\npassword=plain\r\n";
+    write_ini(old_file);
+    restart();
+    AccountProfile *p = gw::find_profile("old");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(gw::profile_snapshot(*p).password, "plain");
+    EXPECT_EQ(read_ini(), old_file) << "rewritten without the password it held";
+    // A real save still goes ahead, but never with the password in clear.
+    gw::save_settings();
+    EXPECT_NE(read_ini().find("username=old"), std::string::npos);
+    EXPECT_EQ(stored_password_line(), "");
+}
 #endif
 
 // ---- the profile-string reader itself (the system's on Windows) --------------------
