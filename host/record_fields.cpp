@@ -65,11 +65,12 @@ namespace {
 bool needs_quotes(const std::string &s) {
     if (s.empty() || s == "-") return true;
     for (unsigned char c : s)
-        if (c <= ' ' || c == '"' || c == '\\' || c == '=' || c == 0x7f) return true;
+        if (c <= ' ' || c == '"' || c == '=' || c == 0x7f) return true;
     return false;
 }
 
-// Quoted with C-like escapes so that one call stays one line.
+// Quoted, with quotes and control characters escaped so that one call stays
+// one line. Backslashes stay as they are: Windows paths remain readable.
 void append_text(std::string &out, const std::string &s) {
     if (!needs_quotes(s)) {
         out += s;
@@ -80,7 +81,6 @@ void append_text(std::string &out, const std::string &s) {
     for (unsigned char c : s) {
         switch (c) {
         case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;

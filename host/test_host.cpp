@@ -141,6 +141,12 @@ int TestHost::default_answer(const std::string &event, void *record) {
         }
         return 0;
     }
+    if (event == "pluginExternalSend") {
+        auto *r = static_cast<ExternalSendRecord *>(record);
+        std::lock_guard<std::mutex> lock(mutex_);
+        deliveries_.push_back({r->target ? r->target : "", r->event ? r->event : "", r->data});
+        return 0;
+    }
     if (event == "contactlistSectionEnumerate") {
         enumerate_sections(static_cast<SectionEnumRecord *>(record));
         return 0;
@@ -374,6 +380,31 @@ int TestHost::call_main(const char *event) {
         return call_main(event, &language_record_);
     }
     return call_main(event, nullptr);
+}
+
+size_t TestHost::pump() {
+    std::vector<Delivery> due;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        due.swap(deliveries_);
+    }
+    // Addressed to the plug-in this host drives: its identifier, or any
+    // while it has not told one.
+    const char *id_begin = info_.identifier;
+    const char *id_end = std::find(id_begin, id_begin + sizeof info_.identifier, '\0');
+    std::string own(id_begin, id_end);
+    size_t delivered = 0;
+    for (Delivery &d : due) {
+        if (!main_ || (!own.empty() && d.target != own)) continue;
+        call_main(d.event.c_str(), d.data);
+        ++delivered;
+    }
+    return delivered;
+}
+
+size_t TestHost::pending_deliveries() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return deliveries_.size();
 }
 
 int TestHost::invoke(plugin_callback_fn fn, const char *event, void *record, void *user_data) {

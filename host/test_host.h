@@ -169,6 +169,12 @@ class TestHost {
     // The information record as the plug-in last filled it.
     const PluginInfoRecord &info() const { return info_; }
 
+    // "pluginExternalSend" messages wait here until the thread that drives
+    // the plug-in (the host's own) hands them to plugin_main; pump() does
+    // that and returns how many it delivered. The plug-in owns their data.
+    size_t pump();
+    size_t pending_deliveries() const;
+
     // Calls one of the plug-in's callbacks (medium, accounts, menu, alert,
     // section enumeration) the way the host does.
     static int invoke(plugin_callback_fn fn, const char *event, void *record,
@@ -198,6 +204,12 @@ class TestHost {
     std::vector<XmlElementNode *> trees_;
     std::vector<int> box_answers_;
     std::vector<MessageBoxCall> boxes_;
+    struct Delivery {
+        std::string target;
+        std::string event;
+        void *data;
+    };
+    std::vector<Delivery> deliveries_;
 
     // Used from the thread that drives the plug-in only.
     void *library_ = nullptr;

@@ -58,6 +58,7 @@ FAKE_EXPORT int GW_CDECL plugin_main(char *event, void *data) {
         g_send = info->host_send;
         g_settings = info->settings_directory ? info->settings_directory : "";
         g_language = info->language_directory ? info->language_directory : "";
+        std::snprintf(info->identifier, sizeof info->identifier, "%s", g_id);
         std::snprintf(info->name, sizeof info->name, "Fake");
         if (e == "informationRequest") {
             send("pluginInformationUpdate", info);
@@ -75,7 +76,20 @@ FAKE_EXPORT int GW_CDECL plugin_main(char *event, void *data) {
         s.record_size = sizeof s;
         g_registration = send("eventsStatusRegister", &s);
         message("dirs " + g_settings + " " + g_language);
-        std::thread([] { message("from a thread"); }).join();
+        std::thread([] {
+            message("from a thread");
+            // Messages to itself through the host: only the one addressed to
+            // this plug-in comes back, on the host's thread.
+            char other[] = "another-plugin", event[] = "echo_openConferenceAsk",
+                 unused[] = "not for us";
+            ExternalSendRecord r{sizeof(ExternalSendRecord), other, event, unused};
+            send("pluginExternalSend", &r);
+            char *data = new char[16];
+            std::snprintf(data, 16, "0:bob:42");
+            r.target = g_id;
+            r.data = data;
+            send("pluginExternalSend", &r);
+        }).join();
         g_sections.clear();
         SectionEnumRecord r{};
         r.record_size = sizeof r;
@@ -90,6 +104,12 @@ FAKE_EXPORT int GW_CDECL plugin_main(char *event, void *data) {
         s.record_size = sizeof s;
         s.registration = g_registration;
         send("eventsStatusUnregister", &s);
+        return 0;
+    }
+    if (e == "echo_openConferenceAsk") {
+        char *text = static_cast<char *>(data);
+        message("echo " + std::string(text));
+        delete[] text;
         return 0;
     }
     if (e == "unload") g_send = nullptr;

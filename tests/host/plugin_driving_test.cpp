@@ -43,9 +43,13 @@ TEST(PluginDriving, LoadedModuleRunsItsLifecycleAgainstTheHost) {
     EXPECT_EQ(update->str("settings"), settings.dir());
     EXPECT_EQ(update->str("language"), language.dir());
     EXPECT_EQ(update->plugin_id, "fake-plugin");
+    EXPECT_EQ(update->str("id"), "fake-plugin");
 
     EXPECT_EQ(host.call_main("load"), 0);
     EXPECT_EQ(host.call_main("start"), 0);
+    EXPECT_EQ(host.pending_deliveries(), 2u);
+    EXPECT_EQ(host.pump(), 1u);
+    EXPECT_EQ(host.pending_deliveries(), 0u);
     EXPECT_EQ(host.call_main("languageChange"), 0);
     EXPECT_EQ(host.call_main("stop"), 0);
     EXPECT_EQ(host.call_main("unload"), 0);
@@ -56,13 +60,15 @@ TEST(PluginDriving, LoadedModuleRunsItsLifecycleAgainstTheHost) {
         texts.push_back(c.str("text"));
         threads.push_back(c.thread);
     }
-    ASSERT_EQ(texts.size(), 4u);
+    ASSERT_EQ(texts.size(), 5u);
     EXPECT_EQ(texts[0], "dirs " + settings.dir() + " " + language.dir());
     EXPECT_EQ(texts[1], "from a thread");
     EXPECT_NE(threads[1], std::this_thread::get_id());
     EXPECT_EQ(threads[0], std::this_thread::get_id());
     EXPECT_EQ(texts[2], "sections start,0,Friends,Work");
-    EXPECT_EQ(texts[3], "language " + language.dir());
+    EXPECT_EQ(texts[3], "echo 0:bob:42");
+    EXPECT_EQ(threads[3], std::this_thread::get_id());
+    EXPECT_EQ(texts[4], "language " + language.dir());
     EXPECT_EQ(host.last("eventsStatusUnregister")->num("registration"), 1000);
     host.unload_module();
     EXPECT_FALSE(host.loaded());

@@ -101,6 +101,14 @@ TEST(RecordedCalls, RecordKindsDecodeToOneLine) {
     m.window_name = status_window;
     m.window_id = -1;
 
+    // Texts that would break the line: quoted and escaped.
+    char empty[] = "", tricky[] = "say \"hi\"\n\tbye\x01 C:\\dir";
+    MessageRecord m2 = m;
+    m2.name = empty;
+    m2.text = tricky;
+    m2.window_name = nullptr;
+    m2.window_id = 4;
+
     WindowOptions open_options{};
     open_options.record_size = 100;
     open_options.own_full_name = own;
@@ -142,6 +150,10 @@ TEST(RecordedCalls, RecordKindsDecodeToOneLine) {
          "messageReceive conn=2 name=- type=information_standard text=\"a &lt; b\" "
          "window_name=status window=-1",
          sizeof(MessageRecord)},
+        {"messageSend", &m2,
+         "messageSend conn=2 name=\"\" type=information_standard "
+         "text=\"say \\\"hi\\\"\\n\\tbye\\x01 C:\\dir\" window_name=- window=4",
+         sizeof(MessageRecord)},
         {"messageMorph", &morph,
          "messageMorph from.conn=2 from.name=- from.direction=- from.unique=- from.window=7 "
          "from.title=- from.options=- to.conn=2 to.name=\"Alice Archer\" to.direction=outgoing "
@@ -156,7 +168,7 @@ TEST(RecordedCalls, RecordKindsDecodeToOneLine) {
         {"editEventRegister", &edit, "editEventRegister window=7 event=edit_userIsTyping callback=yes",
          sizeof(EditEventRecord)},
         {"someFutureEvent", unknown, "someFutureEvent", sizeof unknown},
-        {"messageSend", nullptr, "messageSend", 0},
+        {"messageStateSet", nullptr, "messageStateSet", 0},
     };
     for (const auto &c : cases) {
         send(c.event, c.record);

@@ -1,0 +1,176 @@
+// The reference host: its command line, and whole runs against a staged
+// tree holding the stand-in plug-in.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "host/gwhost_options.h"
+#include "host/gwhost_session.h"
+#include "host/host_os.h"
+#include "host/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using gw::gwhost::Options;
+using gw::gwhost::Session;
+using gw::testing::TempDir;
+
+TEST(GwhostOptions, CommandLines) {
+    const struct {
+        std::vector<std::string> args;
+        bool ok;
+        const char *check; // what the parsed options show, as "demo seconds answer dirs"
+    } cases[] = {
+        {{}, true, "0 - - ,,"},
+        {{"--demo"}, true, "1 8 - ,,"},
+        {{"--demo", "--seconds", "0", "--answer", "yes"}, true, "1 0 yes ,,"},
+        {{"--seconds", "3", "--answer", "no"}, true, "0 3 no ,,"},
+        {{"--target-dir", "t", "--settings", "s", "--run-dir", "r"}, true, "0 - - t,s,r"},
+        {{"--seconds"}, false, ""},
+        {{"--seconds", "-1"}, false, ""},
+        {{"--seconds", "5x"}, false, ""},
+        {{"--answer", "maybe"}, false, ""},
+        {{"--settings", ""}, false, ""},
+        {{"--frobnicate"}, false, ""},
+    };
+    for (const auto &c : cases) {
+        std::string joined;
+        for (const auto &a : c.args) joined += a + " ";
+        Options o;
+        std::string error;
+        ASSERT_EQ(gw::gwhost::parse_options(c.args, o, error), c.ok) << joined;
+        if (!c.ok) {
+            EXPECT_FALSE(error.empty()) << joined;
+            continue;
+        }
+        auto seconds = gw::gwhost::run_seconds(o);
+        std::string shown = std::to_string(o.demo) + " " +
+                            (seconds ? std::to_string(*seconds) : "-") + " " +
+                            (o.answer ? (*o.answer ? "yes" : "no") : "-") + " " + o.target_dir +
+                            "," + o.settings_dir + "," + o.run_dir;
+        EXPECT_EQ(shown, c.check) << joined;
+    }
+}
+
+#if defined(_WIN32)
+const char *const kPluginFile = "gwmessenger.dll";
+const char *const kServiceFile = "nmenv1.dll";
+const char *const kFakePlugin = "fake_plugin.dll";
+#else
+const char *const kPluginFile = "libgwmessenger.so";
+const char *const kServiceFile = "libnmenv1.so";
+const char *const kFakePlugin = "libfake_plugin.so";
+#endif
+
+// dist/<target> as the build stages it, with the stand-in plug-in.
+struct StagedTree {
+    TempDir root{"gwhost-target"};
+    StagedTree() {
+        fs::path bin = fs::path(gw::testing::executable_path()).parent_path();
+        fs::create_directories(root.path() / "plugins");
+        fs::create_directories(root.path() / "simulator");
+        fs::create_directories(root.path() / "languages" / "English");
+        fs::copy_file(bin / kFakePlugin, root.path() / "plugins" / kPluginFile);
+        gw::testing::write_file(root.path() / "simulator" / kServiceFile, "service library");
+    }
+    Options options(const fs::path &run, const fs::path &settings) const {
+        Options o;
+        o.target_dir = root.path().string();
+        o.run_dir = run.string();
+        o.settings_dir = settings.string();
+        return o;
+    }
+};
+
+TEST(Gwhost, DemoRunCopiesThePluginAwayWritesSettingsAndRunsTheLifecycle) {
+    StagedTree tree;
+    TempDir work;
+    fs::path run = work.path() / "run", settings = work.path() / "settings";
+    Options o = tree.options(run, settings);
+    o.demo = true;
+    o.seconds = 0;
+    std::ostringstream out;
+    std::istringstream in;
+    int rc = Session(o, out).run(in);
+    std::string log = out.str();
+    EXPECT_EQ(rc, 0) << log;
+
+    // Plug-in and service library side by side in the run directory; the
+    // staged plug-ins directory keeps only the plug-in.
+    EXPECT_TRUE(fs::exists(run / kPluginFile));
+    EXPECT_EQ(gw::testing::read_file(run / kServiceFile), "service library");
+    EXPECT_FALSE(fs::exists(tree.root.path() / "plugins" / kServiceFile));
+    EXPECT_EQ(gw::testing::read_file(settings / "novell.ini"), gw::gwhost::demo_settings());
+
+    for (const char *expected :
+         {"plugin_version -> 2", "plugin_main informationRequest -> 1", "plugin_main start -> 0",
+          "eventsStatusRegister", "-> 1000", "ui] plugin_main stop -> 0",
+          "plugin_main unload -> 0", "t1] messageReceive", "text=\"from a thread\""})
+        EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
+    // The plug-in was handed the settings directory, with its separator.
+    std::string settings_dir = settings.string() + static_cast<char>(fs::path::preferred_separator);
+    EXPECT_NE(log.find("dirs " + settings_dir + " "), std::string::npos) << log;
+}
+
+TEST(Gwhost, ExistingSettingsAreKept) {
+    StagedTree tree;
+    TempDir work;
+    fs::create_directories(work.path() / "settings");
+    const std::string mine = "[novell]\r\n[profile 0]\r\nusername=me\r\n";
+    ASSERT_TRUE(gw::testing::write_file(work.path() / "settings" / "novell.ini", mine));
+    Options o = tree.options(work.path() / "run", work.path() / "settings");
+    o.seconds = 0;
+    std::ostringstream out;
+    std::istringstream in;
+    EXPECT_EQ(Session(o, out).run(in), 0) << out.str();
+    EXPECT_EQ(gw::testing::read_file(work.path() / "settings" / "novell.ini"), mine);
+}
+
+TEST(Gwhost, RefusesRunsItCannotSetUp) {
+    StagedTree tree;
+    TempDir work, empty_target;
+    const struct {
+        const char *what;
+        Options options;
+    } cases[] = {
+        {"run directory is the plug-ins directory",
+         tree.options(tree.root.path() / "plugins", work.path() / "s1")},
+        {"no plug-in staged", [&] {
+             Options o = tree.options(work.path() / "run2", work.path() / "s2");
+             o.target_dir = empty_target.path().string();
+             return o;
+         }()},
+    };
+    for (const auto &c : cases) {
+        Options o = c.options;
+        o.seconds = 0;
+        std::ostringstream out;
+        std::istringstream in;
+        EXPECT_EQ(Session(o, out).run(in), 1) << c.what << "\n" << out.str();
+        EXPECT_EQ(out.str().find("plugin_main"), std::string::npos) << c.what;
+    }
+    EXPECT_FALSE(fs::exists(tree.root.path() / "plugins" / kServiceFile));
+}
+
+TEST(Gwhost, CommandLoopRunsUntilQuitThenStops) {
+    StagedTree tree;
+    TempDir work;
+    Options o = tree.options(work.path() / "run", work.path() / "settings");
+    std::ostringstream out;
+    std::istringstream in("help\n\nbogus\ncalls eventsStatusRegister\nquit\ncalls\n");
+    EXPECT_EQ(Session(o, out).run(in), 0);
+    std::string log = out.str();
+    for (const char *expected : {"quit: stops the plug-in", "unknown command bogus",
+                                 "eventsStatusRegister status=- display=-", "1 requests"})
+        EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
+    // Nothing after quit runs (the second "calls" would list again); stop
+    // follows it.
+    size_t listed = log.find("] 1 requests\n");
+    EXPECT_GT(log.find("plugin_main stop"), listed);
+    EXPECT_EQ(log.find(" requests\n", listed + 10), log.find(" host requests\n") + 5) << log;
+}
+
+} // namespace
