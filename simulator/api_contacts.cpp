@@ -43,9 +43,8 @@ NM_EXPORT NMERR NM_CALL NMGetContactDisplayName(NMCONTACT contact, char *buffer,
                         [](State &st, const ContactRef &r) {
                             // The folder contact's name as it is now, while it exists.
                             User *owner = st.server.find(r.owner);
-                            FolderContact *fc = owner && r.folder_contact
-                                                    ? find_folder_contact(*owner, r.folder_contact, nullptr)
-                                                    : nullptr;
+                            FolderContact *fc =
+                                owner ? find_folder_contact(*owner, r, nullptr) : nullptr;
                             return fc ? fc->display_name : r.display_name;
                         });
 }

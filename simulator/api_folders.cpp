@@ -24,11 +24,21 @@ int resolve(Ctx &c, NMFOLDER handle, User *&owner, Folder *&folder) {
     return folder ? 0 : NMSIM_ERR_NOT_FOUND;
 }
 
-ContactRef folder_contact_ref(State &st, const User &owner, const FolderContact &fc) {
+ContactRef folder_contact_ref(State &st, const User &owner, const Folder &f, size_t index) {
+    const FolderContact &fc = f.contacts[index];
     const User *x = st.server.find(fc.user);
-    ContactRef c = x ? contact_view(st, owner, *x) : unknown_contact(st, owner.key, fc.user);
-    c.folder_contact = fc.id;
-    c.display_name = fc.display_name;
+    ContactRef c;
+    if (x) {
+        c.owner = owner.key;
+        c.user = x->key;
+        c.id = x->id;
+        c.dn = st.server.dn_of(*x);
+        c.display_id = x->display_id;
+        c.full_name = x->full_name;
+    } else {
+        c = unknown_contact(st, owner.key, fc.user);
+    }
+    set_folder_contact(c, owner, static_cast<size_t>(&f - owner.folders.data()), index);
     return c;
 }
 
@@ -166,7 +176,7 @@ NM_EXPORT NMERR NM_CALL NMGetFolderContact(NMFOLDER folder, int index, NMCONTACT
             if (int e = resolve(c, folder, u, f)) return e;
             if (index < 0 || static_cast<size_t>(index) >= f->contacts.size()) return NMSIM_ERR_NOT_FOUND;
             c.put(contact, Kind::Contact, "NMGetFolderContact",
-                  folder_contact_ref(c.st, *u, f->contacts[static_cast<size_t>(index)]));
+                  folder_contact_ref(c.st, *u, *f, static_cast<size_t>(index)));
             return 0;
         },
         folder, index, contact);
@@ -188,7 +198,7 @@ NM_EXPORT NMERR NM_CALL NMCreateFolderContact(NMFOLDER folder, const char *name,
             f->contacts.push_back(FolderContact{c.st.server.next_folder_contact++, x->key, x->full_name});
             watch_added(c.st, *u, x->key);
             c.put(contact, Kind::Contact, "NMCreateFolderContact",
-                  folder_contact_ref(c.st, *u, f->contacts.back()));
+                  folder_contact_ref(c.st, *u, *f, f->contacts.size() - 1));
             return 0;
         },
         folder, name, contact);
@@ -226,7 +236,7 @@ NM_EXPORT NMERR NM_CALL NMMoveFolderContact(NMFOLDER folder, NMCONTACT contact) 
             if (int e = c.get(contact, Kind::Contact, ref)) return e;
             if (ref->owner != u->key) return NMSIM_ERR_NOT_FOUND;
             Folder *from = nullptr;
-            FolderContact *fc = find_folder_contact(*u, ref->folder_contact, &from);
+            FolderContact *fc = find_folder_contact(*u, *ref, &from);
             if (!fc) return NMSIM_ERR_NOT_FOUND;
             if (from == target) return 0;
             FolderContact moved = *fc;
@@ -251,11 +261,12 @@ NM_EXPORT NMERR NM_CALL NMFindContactByName(NMUSER user, const char *name, NMCON
             User *u;
             if (int e = session_user(c, user, u)) return e;
             for (const Folder &f : u->folders)
-                for (const FolderContact &fc : f.contacts) {
+                for (size_t i = 0; i < f.contacts.size(); ++i) {
+                    const FolderContact &fc = f.contacts[i];
                     const User *x = c.st.server.find(fc.user);
                     if (iequals(fc.display_name, name) || (x && iequals(x->id, name))) {
                         c.put(contact, Kind::Contact, "NMFindContactByName",
-                              folder_contact_ref(c.st, *u, fc));
+                              folder_contact_ref(c.st, *u, f, i));
                         return 0;
                     }
                 }
@@ -273,7 +284,7 @@ NM_EXPORT NMERR NM_CALL NMSetContactDisplayName(NMCONTACT contact, const char *d
             if (int e = c.get(contact, Kind::Contact, ref)) return e;
             User *u;
             if (int e = online_owner(c, ref->owner, u)) return e;
-            FolderContact *fc = find_folder_contact(*u, ref->folder_contact, nullptr);
+            FolderContact *fc = find_folder_contact(*u, *ref, nullptr);
             if (!fc) return NMSIM_ERR_NOT_FOUND;
             fc->display_name = display_name;
             ref->display_name = display_name;

@@ -36,6 +36,9 @@ struct ContactRef {
     std::string owner;
     std::string user; // directory key; may name nobody for made-up contacts
     uint64_t folder_contact = 0;
+    // Where that folder contact was when the handle was made: found at once
+    // while it is still there.
+    size_t folder_hint = 0, index_hint = 0;
     std::string id, dn, display_id, full_name, display_name;
     std::optional<Presence> snapshot; // presence at the event that made it
 };

@@ -39,24 +39,38 @@ ContactRef contact_view(State &st, const User &owner, const User &x, bool snapsh
     c.display_id = x.display_id;
     c.full_name = x.full_name;
     c.display_name = x.full_name;
-    for (const Folder &f : owner.folders) {
-        for (const FolderContact &fc : f.contacts) {
-            if (fc.user == x.key) {
-                c.folder_contact = fc.id;
-                c.display_name = fc.display_name;
-                break;
-            }
-        }
-        if (c.folder_contact) break;
+    if (owner.watching.count(x.key)) {
+        for (size_t f = 0; f < owner.folders.size() && !c.folder_contact; ++f)
+            for (size_t i = 0; i < owner.folders[f].contacts.size(); ++i)
+                if (owner.folders[f].contacts[i].user == x.key) {
+                    set_folder_contact(c, owner, f, i);
+                    break;
+                }
     }
     if (snapshot) c.snapshot = seen_by(st.server, x, owner);
     return c;
 }
 
-FolderContact *find_folder_contact(User &owner, uint64_t id, Folder **in) {
+void set_folder_contact(ContactRef &c, const User &owner, size_t folder, size_t index) {
+    const FolderContact &fc = owner.folders[folder].contacts[index];
+    c.folder_contact = fc.id;
+    c.display_name = fc.display_name;
+    c.folder_hint = folder;
+    c.index_hint = index;
+}
+
+FolderContact *find_folder_contact(User &owner, const ContactRef &ref, Folder **in) {
+    if (!ref.folder_contact) return nullptr;
+    if (ref.folder_hint < owner.folders.size()) {
+        Folder &f = owner.folders[ref.folder_hint];
+        if (ref.index_hint < f.contacts.size() && f.contacts[ref.index_hint].id == ref.folder_contact) {
+            if (in) *in = &f;
+            return &f.contacts[ref.index_hint];
+        }
+    }
     for (Folder &f : owner.folders)
         for (FolderContact &fc : f.contacts)
-            if (fc.id == id) {
+            if (fc.id == ref.folder_contact) {
                 if (in) *in = &f;
                 return &fc;
             }

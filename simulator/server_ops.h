@@ -17,8 +17,10 @@ bool blocks(const Server &sv, const User &owner, const User &viewer);
 Presence seen_by(const Server &sv, const User &x, const User &viewer);
 // `x` as `owner` sees it: his first folder contact, else the directory entry.
 ContactRef contact_view(State &st, const User &owner, const User &x, bool snapshot = false);
-// The folder contact with that id among owner's folders, and its folder.
-FolderContact *find_folder_contact(User &owner, uint64_t id, Folder **in);
+// Points a contact at owner.folders[folder].contacts[index].
+void set_folder_contact(ContactRef &c, const User &owner, size_t folder, size_t index);
+// The folder contact a contact handle stands for, wherever it is now, and its folder.
+FolderContact *find_folder_contact(User &owner, const ContactRef &ref, Folder **in);
 // A contact for an id the directory does not know (injected events).
 ContactRef unknown_contact(State &st, const std::string &owner, const std::string &id);
 // Tells every session watching `x` about a change of what it may see (103).
