@@ -1,6 +1,10 @@
 // Localised texts: the language file's translation table, placeholder
 // filling, and the three ways a text reaches the user (message box,
 // formatted string, info line).
+//
+// Threads: LoadLanguage runs on the host's UI thread; everything else may be
+// called from any thread, also while a load replaces the table (a look-up
+// sees either the old table or the new one, whole).
 #ifndef GW_SETTINGS_LANGUAGE_H
 #define GW_SETTINGS_LANGUAGE_H
 
