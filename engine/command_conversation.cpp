@@ -11,6 +11,7 @@
 #include "engine/service_library.h"
 #include "events/conference_handles.h"
 #include "events/conference_join.h"
+#include "events/conversations.h"
 #include "events/service_handles.h"
 #include "plugin/host_api.h"
 
@@ -28,17 +29,44 @@ NMCONFERENCE pinned_conference(int window_id, std::optional<ConferencePin> &pin)
     return entry->conference;
 }
 
-} // namespace
-
-bool execute_message_command(Connection &, int window_id, const std::string &text) {
+// Sends `text` into the conference of window `window_id`; false when the
+// window is gone or the service refuses.
+bool send_into(int window_id, const std::string &text) {
     std::optional<ConferencePin> pin;
-    // A window closed in the meantime: the message is dropped.
     NMCONFERENCE conference = pinned_conference(window_id, pin);
     if (!pin) return false;
     OwnedMessage message;
     if (nm().NMCreateMessage(conference, message.out()) != 0) return false;
     if (nm().NMSetMessageText(message.get(), text.c_str()) != 0) return false;
     return nm().NMSendMessage(message.get()) == 0;
+}
+
+// A new conference with the partner of a private window, in place of one
+// the server no longer lets the user send into.
+bool renew_private_conference(Connection &connection, int window_id, const std::string &partner) {
+    NMCONFERENCE conference = nullptr;
+    if (nm().NMCreateConference(connection.user.load(), &conference) != 0) {
+        retire_conference(conference, false);
+        return false;
+    }
+    ConferencePin pin; // keeps it alive should the window be closed meanwhile
+    if (!bind_conference(window_id, conference)) return false;
+    return nm().NMAddConferenceRecipient(conference, partner.c_str(), 0) == 0;
+}
+
+} // namespace
+
+bool execute_message_command(Connection &connection, int window_id, const std::string &text) {
+    if (send_into(window_id, text)) return true;
+    // A message typed while the connection was down finds a conference the
+    // server ended with the old session. Rather than lose it, a private
+    // window starts a new conference with its partner and sends once more.
+    std::optional<ConversationView> window = conversation_by_window(window_id);
+    if (!window || window->is_group || window->connection_id != connection.id ||
+        window->peer_name.empty())
+        return false;
+    if (!renew_private_conference(connection, window_id, window->peer_name)) return false;
+    return send_into(window_id, text);
 }
 
 bool execute_typing_command(Connection &, const std::string &rest) {
@@ -59,15 +87,20 @@ bool execute_invitation_command(Connection &connection, const std::string &rest)
     std::string inviter(fields->first); // still escaped: decoded only where it is shown
     std::string handle_text(fields->second);
     NMCONFERENCE conference = conference_from_field(handle_text);
+    if (!conference) return false;
     int always_accept =
         with_profile(*connection.profile, [](AccountProfile &p) { return p.always_accept_conf; });
     if (always_accept == 1) {
-        if (!claim_pending_invitation(connection.id, conference)) return false;
         join_invited_conference(connection, conference);
         return true;
     }
-    if (!is_pending_invitation(connection.id, conference)) return false;
-    if (!host_send_function()) return false; // nobody to hand the string back
+    if (!host_send_function()) { // nobody to ask: the reference is given back
+        retire_conference(conference, false);
+        return false;
+    }
+    // From here the handle is pending until the user answers or the
+    // connection goes; only a number in that set is ever used again.
+    add_pending_invitation(connection.id, conference);
     std::string echo = std::to_string(connection.id) + ":" + inviter + ":" + handle_text;
     // The host hands this heap string to plugin_main, which frees it.
     char *data = static_cast<char *>(std::malloc(echo.size() + 1));

@@ -18,11 +18,11 @@ std::mutex g_mutex;
 std::multimap<int, NMCONFERENCE> g_pending;
 
 void reject_and_release(const std::vector<NMCONFERENCE> &handles) {
+    // One variable for both calls: a library whose reject gives the
+    // reference back clears it, and the release then has nothing to do.
     for (NMCONFERENCE h : handles) {
-        NMCONFERENCE rejected = h;
-        nm().NMRejectConference(&rejected);
-        NMCONFERENCE released = h;
-        nm().NMReleaseConference(&released);
+        nm().NMRejectConference(&h);
+        if (h) nm().NMReleaseConference(&h);
     }
 }
 

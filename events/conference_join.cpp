@@ -1,6 +1,7 @@
 #include "events/conference_join.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/text_fold.h"
 #include "events/conference_handles.h"
@@ -33,38 +34,51 @@ bool is_user(const Member &m, const std::optional<std::string> &own_id) {
 } // namespace
 
 ConversationView join_invited_conference(Connection &connection, NMCONFERENCE conference) {
-    nm().NMJoinConference(conference, 0);
     ConversationView view = open_group_window(connection, Lookup("Group Conversation"), false);
-    // Pinned before the entry owns it: a window closed at once may retire the
-    // handle, but not while it is read below.
-    ConferencePin pin;
-    bind_conference(view.window_id, conference);
 
-    OwnedContactArray participants, invitees;
-    int participant_count = 0, invitee_count = 0;
-    nm().NMGetConferenceContacts(conference, participants.out(), &participant_count,
-                                 invitees.out(), &invitee_count);
+    // Who is in it, read before the window takes the conference: from then on
+    // the conference's events find the window and must find its list filled.
+    std::vector<Member> participants, invitees;
+    {
+        OwnedContactArray joined, invited;
+        int joined_count = 0, invited_count = 0;
+        nm().NMGetConferenceContacts(conference, joined.out(), &joined_count, invited.out(),
+                                     &invited_count);
+        for (int i = 0; i < joined_count && joined; ++i)
+            participants.push_back(read_member(joined.get(), i));
+        for (int i = 0; i < invited_count && invited; ++i)
+            invitees.push_back(read_member(invited.get(), i));
+    }
     std::optional<std::string> own_id;
     {
         RegistryLock lock;
         own_id = connection.own_id;
     }
-    for (int i = 0; i < participant_count && participants; ++i) {
-        Member m = read_member(participants.get(), i);
-        if (is_user(m, own_id)) continue;
+    std::erase_if(participants, [&](const Member &m) { return is_user(m, own_id); });
+    std::erase_if(invitees, [&](const Member &m) { return is_user(m, own_id); });
+
+    // Pinned before the entry owns it: a window closed at once may retire the
+    // handle, but not while it is still used below.
+    ConferencePin pin;
+    bool bound = false;
+    {
+        RegistryLock lock;
+        if (ConferenceEntry *e = find_conference_by_window(view.window_id)) {
+            e->conference = conference;
+            for (const Member &m : participants) participant_add(e->participants, m.display_id);
+            view = view_of(*e);
+            bound = true;
+        }
+    }
+    if (!bound) retire_conference(conference, false);
+    nm().NMJoinConference(conference, 0);
+
+    for (const Member &m : participants)
         send_nick("messageNicklistAdd", view.window_id, connection.id, view.peer_name,
                   shown_name(m.display_id, m.display_name), m.display_id);
-        RegistryLock lock;
-        if (ConferenceEntry *e = find_conference_by_window(view.window_id))
-            participant_add(e->participants, m.display_id);
-        participant_add(view.participants, m.display_id);
-    }
-    for (int i = 0; i < invitee_count && invitees; ++i) {
-        Member m = read_member(invitees.get(), i);
-        if (is_user(m, own_id)) continue;
+    for (const Member &m : invitees)
         PostInfoLine(connection.id, view.window_id, "infoChatInvited",
                      {{"username", shown_name(m.display_id, m.display_name)}});
-    }
     return view;
 }
 

@@ -9,10 +9,10 @@
 
 namespace gw {
 
-// Joins `conference` (owned by the caller until now; the new window's entry
-// owns it afterwards), opens a group window titled "Group Conversation",
-// lists every participant but the user in its nick list and posts a line for
-// every invitee who has not joined yet. Call with no lock held.
+// Opens a group window titled "Group Conversation" for `conference` (owned
+// by the caller until now; the window's entry owns it afterwards), joins it,
+// lists every participant but the user in the nick list and posts a line
+// for every invitee who has not joined yet. Call with no lock held.
 ConversationView join_invited_conference(Connection &connection, NMCONFERENCE conference);
 
 } // namespace gw

@@ -2,7 +2,6 @@
 // worker as command -2, which joins at once or asks the user.
 #include <string>
 
-#include "engine/command_conversation_invitations.h"
 #include "engine/command_queue.h"
 #include "events/conversation_windows.h"
 #include "events/event_handlers.h"
@@ -19,8 +18,9 @@ int on_conference_invitation(NMEVENT event, Connection &connection) {
     if (nm().NMGetEventConference(event, &conference) != 0) return 0;
     inviter.reset();
 
-    // The handle is the pending set's from now on; the command only names it.
-    add_pending_invitation(connection.id, conference);
+    // The handle belongs to the command now: the worker joins the conference
+    // or keeps it pending while the user is asked (a connection freed with
+    // the command still queued gives it back).
     std::string name = shown_name(display_id.text, display_name.text);
     queue_command(connection, "-2:" + escape_field(name) + ":" + conference_to_field(conference));
     return 0;

@@ -94,10 +94,11 @@ void decline_conference_invitation(const char *ids) {
     std::optional<Invitation> invitation = parse_ids(ids);
     if (!invitation) return;
     if (!claim_pending_invitation(invitation->connection->id, invitation->conference)) return;
-    NMCONFERENCE rejected = invitation->conference;
-    nm().NMRejectConference(&rejected);
-    NMCONFERENCE released = invitation->conference;
-    nm().NMReleaseConference(&released);
+    // One variable for both calls: a library whose reject gives the
+    // reference back clears it, and the release then has nothing to do.
+    NMCONFERENCE conference = invitation->conference;
+    nm().NMRejectConference(&conference);
+    if (conference) nm().NMReleaseConference(&conference);
 }
 
 } // namespace gw
