@@ -57,7 +57,8 @@ int add_recipient(State &st, Conference &c, User &actor, User &target) {
     // The first recipient of a fresh conference makes a one-to-one
     // conversation: he is in it at once and learns of it with the first
     // message. Anyone added later is invited.
-    if (c.members.size() == 1 && c.messages.empty() && c.private_pair.empty()) {
+    if (c.fresh && c.members.size() == 1) {
+        c.fresh = false;
         c.members.push_back(Member{target.key, true});
         c.private_pair = {actor.key, target.key};
         return 0;
@@ -68,6 +69,7 @@ int add_recipient(State &st, Conference &c, User &actor, User &target) {
 int invite(State &st, Conference &c, User &actor, User &target) {
     if (find_member(c, target.key)) return 0;
     c.private_pair.clear();
+    c.fresh = false;
     c.members.push_back(Member{target.key, false});
     if (is_online(target) && !blocks(st.server, target, actor)) {
         EventObj ev;
@@ -86,6 +88,7 @@ int join(State &st, Conference &c, User &actor) {
     if (m && m->joined) return 0;
     if (m) m->joined = true;
     else c.members.push_back(Member{actor.key, true});
+    c.fresh = false;
     if (c.members.size() > 2) c.private_pair.clear();
     tell_members(st, c, actor, NMEVT_CONF_JOINED);
     on_joined(st, c, actor);

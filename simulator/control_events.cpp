@@ -43,6 +43,7 @@ NM_EXPORT int NM_CALL NMSimInjectEvent(const char *user, unsigned int type, cons
         if (carries_conference(type)) {
             if (conference == 0) {
                 Conference &c = create_conference(st, *u);
+                c.fresh = false;
                 if (x && x != u) c.members.push_back(Member{x->key, true});
                 conference = c.id;
             } else if (!st.server.conferences.count(conference)) {

@@ -76,6 +76,7 @@ NM_EXPORT int NM_CALL NMSimPeerInvite(const char *peer, const char *to, int conf
                 others.push_back(w);
             }
             c = &create_conference(st, *p);
+            c->fresh = false;
             for (User *w : others)
                 if (w != p && !find_member(*c, w->key)) c->members.push_back(Member{w->key, true});
         }

@@ -110,6 +110,7 @@ struct Conference {
     std::vector<Member> members;
     bool secure = false;
     bool closed = false;
+    bool fresh = true; // nobody but its creator was ever in it
     // The two people of a one-to-one conference: one who left is put back as
     // a participant when the other writes again.
     std::vector<std::string> private_pair;

@@ -70,6 +70,7 @@ bool execute(State &st, User &p, const Step &s, Action &a) {
         Conference *c = s.with.empty() ? member_conference(st, a.conference, p) : nullptr;
         if (!c) {
             c = &create_conference(st, p);
+            c->fresh = false;
             for (const std::string &w : s.with)
                 if (User *u = st.server.find(w); u && u != &p) c->members.push_back(Member{u->key, true});
         }
