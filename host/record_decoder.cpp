@@ -293,11 +293,13 @@ struct Kind {
     std::string_view event;
     size_t size;
     void (*decode)(Fields &, const void *, const std::string &);
+    // The record starts with its own size, which must be the struct's.
+    bool sized = true;
 };
 
 // Every request of the plug-in and the record it carries.
 const Kind kKinds[] = {
-    {"pluginInformationUpdate", sizeof(PluginInfoRecord), plugin_info},
+    {"pluginInformationUpdate", sizeof(PluginInfoRecord), plugin_info, false},
     {"mediumAdd", sizeof(MediumRecord), medium},
     {"mediumRemove", sizeof(MediumRecord), medium},
     {"eventsStatusRegister", sizeof(StatusEntryRecord), status_entry},
@@ -315,9 +317,9 @@ const Kind kKinds[] = {
     {"contactlistRemove", sizeof(ContactListRecord), contact},
     {"contactlistAddGroupRequest", sizeof(ContactListRecord), contact},
     {"contactlistSectionEnumerate", sizeof(SectionEnumRecord), section_enum},
-    {"dialogAdd", sizeof(DialogRecord), dialog},
-    {"dialogRemove", sizeof(DialogRecord), dialog},
-    {"systraySetAlert", sizeof(AlertRecord), alert},
+    {"dialogAdd", sizeof(DialogRecord), dialog, false},
+    {"dialogRemove", sizeof(DialogRecord), dialog, false},
+    {"systraySetAlert", sizeof(AlertRecord), alert, false},
     {"pluginExternalSend", sizeof(ExternalSendRecord), external_send},
     {"xmlGenerateTree", sizeof(XmlTreeRequest), xml_tree},
     {"xmlFreeTree", sizeof(XmlTreeRequest), xml_tree},
@@ -341,6 +343,12 @@ const Kind *find_kind(const std::string &event) {
 // Records of unknown events are copied by their own size field, within reason.
 constexpr int32_t kMaxUnknownRecord = 4096;
 
+int32_t declared_size(const void *record) {
+    int32_t size = 0;
+    std::memcpy(&size, record, sizeof size);
+    return size;
+}
+
 } // namespace
 
 std::vector<unsigned char> copy_record(const std::string &event, const void *record) {
@@ -348,6 +356,9 @@ std::vector<unsigned char> copy_record(const std::string &event, const void *rec
     size_t n = 0;
     if (const Kind *k = find_kind(event)) {
         n = k->size;
+        // A record shorter than its kind is copied only as far as it goes.
+        int32_t size = declared_size(record);
+        if (k->sized && size >= 0 && static_cast<size_t>(size) < n) n = static_cast<size_t>(size);
     } else {
         int32_t size = 0;
         std::memcpy(&size, record, sizeof size);
@@ -360,7 +371,19 @@ std::vector<unsigned char> copy_record(const std::string &event, const void *rec
 Fields decode_record(const std::string &event, const void *record) {
     Fields f;
     if (!record) return f;
-    if (const Kind *k = find_kind(event)) k->decode(f, record, event);
+    const Kind *k = find_kind(event);
+    if (!k) return f;
+    int32_t size = declared_size(record);
+    if (k->sized && size != static_cast<int32_t>(k->size)) {
+        // Not the record this event takes: reading it as one could run past
+        // its end, so only its size is shown.
+        f.number("size", size);
+        f.text("error", ("record size " + std::to_string(size) + ", expected " +
+                         std::to_string(k->size))
+                            .c_str());
+        return f;
+    }
+    k->decode(f, record, event);
     return f;
 }
 

@@ -87,6 +87,11 @@ int TestHost::handle(char *plugin_id, char *event, void *record) {
     if (!answer) answer = default_answer(call.event, record);
     call.answer = *answer;
     call.answered = true;
+    if (call.event == "xmlGenerateTree") {
+        // The host fills this record in: keep what the plug-in gets back.
+        call.fields = decode_record(call.event, record);
+        call.text = call.event + call.fields.line();
+    }
 
     Listener listener;
     {
@@ -96,6 +101,8 @@ int TestHost::handle(char *plugin_id, char *event, void *record) {
         if (it != calls_.end() && it->seq == call.seq) {
             it->answer = call.answer;
             it->answered = true;
+            it->fields = call.fields;
+            it->text = call.text;
         }
         listener = listener_;
     }

@@ -52,7 +52,8 @@ struct Call {
     // "contactlistUpdate conn=0 name=alice display=\"Alice Archer\" ..."
     std::string text;
     // The decoded record, strings copied out. Nested records use dotted
-    // keys ("from.window", "options.size", "menu.target.command").
+    // keys ("from.window", "options.size", "menu.target.command"). For
+    // "xmlGenerateTree" it shows the record as answered (its tree).
     Fields fields;
     std::thread::id thread;
     unsigned long os_thread = 0; // the system's id of the calling thread

@@ -15,9 +15,9 @@ int GW_CDECL dispatch(char *event, void *data) { return gw::plugin_main_dispatch
 TEST(InProcess, PluginRequestsReachTheHostWithThePluginsIdentifier) {
     TestHost host;
     gw::set_host_send(TestHost::send_function());
-    auto m = gw::make_record<MessageRecord>();
-    m.medium = gw::medium_field();
-    EXPECT_EQ(gw::host_send("messageOpen", &m), 1);
+    auto w = gw::make_record<WindowRecord>();
+    w.medium = gw::medium_field();
+    EXPECT_EQ(gw::host_send("messageOpen", &w), 1);
     gw::set_host_send(nullptr);
     auto c = host.last("messageOpen");
     ASSERT_TRUE(c);

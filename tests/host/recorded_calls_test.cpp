@@ -139,11 +139,15 @@ TEST(RecordedCalls, RecordKindsDecodeToOneLine) {
     alert.user_data = alert_data;
     EditEventRecord edit{sizeof(EditEventRecord), 7, 0, typing, noop_callback, 0};
     unsigned char unknown[12] = {12, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+    // A record too short for its event (a 24-byte one where a 32-byte one
+    // belongs): nothing past its end is read.
+    NicklistRecord short_record{};
+    short_record.record_size = sizeof short_record;
 
     const struct {
         const char *event;
         void *record;
-        const char *line;
+        std::string line;
         size_t bytes;
     } cases[] = {
         {"messageReceive", &m,
@@ -168,7 +172,12 @@ TEST(RecordedCalls, RecordKindsDecodeToOneLine) {
         {"editEventRegister", &edit, "editEventRegister window=7 event=edit_userIsTyping callback=yes",
          sizeof(EditEventRecord)},
         {"someFutureEvent", unknown, "someFutureEvent", sizeof unknown},
-        {"messageStateSet", nullptr, "messageStateSet", 0},
+        {"messageStateSet", &short_record,
+         (std::string("messageStateSet size=") + std::to_string(sizeof(NicklistRecord)) +
+          " error=\"record size " + std::to_string(sizeof(NicklistRecord)) + ", expected " +
+          std::to_string(sizeof(StateRecord)) + "\""),
+         sizeof(NicklistRecord)},
+        {"messageNicklistAdd", nullptr, "messageNicklistAdd", 0},
     };
     for (const auto &c : cases) {
         send(c.event, c.record);

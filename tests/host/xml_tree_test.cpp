@@ -78,6 +78,7 @@ TEST(XmlTree, NestedElementsAttributesAndTextsInDocumentOrder) {
               "group(translation[from=nested,to=])) "
               "empty caf\xC3\xA9[\xC3\xA9t\xC3\xA9=\xE2\x82\xAC])");
     EXPECT_EQ(host.open_trees(), 1u);
+    EXPECT_EQ(host.last("xmlGenerateTree")->ptr("root"), tree.request.root);
 }
 
 TEST(XmlTree, Utf16FilesArriveAsUtf8) {
