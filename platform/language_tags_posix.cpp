@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <string_view>
+#include <unordered_map>
 
 namespace platform {
 
@@ -53,22 +54,22 @@ constexpr TagLocale kTags[] = {
     {"zh-cn", 0x0804},  {"zh-tw", 0x0404},  {"zh-hk", 0x0C04},  {"zh-sg", 0x1004},  {"zh-mo", 0x1404},
 };
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 } // namespace
 
 unsigned lcid_from_language_tag(const std::string &tag) {
-    for (const TagLocale &e : kTags)
-        if (equal_ignoring_case(e.tag, tag))
-            return e.lcid;
-    return 0;
+    static const std::unordered_map<std::string_view, unsigned> by_tag = [] {
+        std::unordered_map<std::string_view, unsigned> m;
+        for (const TagLocale &e : kTags)
+            m.emplace(e.tag, e.lcid);
+        return m;
+    }();
+    char lower[16];
+    if (tag.size() > sizeof lower)
+        return 0;
+    for (size_t i = 0; i < tag.size(); ++i)
+        lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(tag[i])));
+    auto it = by_tag.find(std::string_view(lower, tag.size()));
+    return it == by_tag.end() ? 0 : it->second;
 }
 
 } // namespace platform

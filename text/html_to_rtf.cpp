@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -78,12 +79,21 @@ size_t name_start(std::string_view html, size_t lt) {
     return i;
 }
 
+// A LANG value resolved once per conversion: the look-ups may be slow (the
+// system's multi-language object) and a message repeats its languages.
+struct Language {
+    unsigned lcid;
+    int charset;
+    int codepage;
+};
+
 class HtmlToRtf {
 public:
     HtmlToRtf(std::string_view html, bool wide) : in_(html), wide_(wide), last_gt_(html.rfind('>')) {}
 
     std::string run() {
         collect();
+        pass_ = 2;
         out_.reserve(in_.size() + in_.size() / 2 + 256);
         write_header();
         write_body();
@@ -114,13 +124,24 @@ private:
                         else if (equals_nocase(name, "face"))
                             face_ = value;
                         else if (equals_nocase(name, "lang"))
-                            add_charset(lcid_to_charset(language_tag_to_lcid(value)));
+                            add_charset(language(value).charset);
                     });
                     next = i + 1 + inner.size() + 1;
                 }
             }
             i = next < in_.size() ? in_.find('<', next) : std::string_view::npos;
         }
+    }
+
+    const Language &language(std::string_view tag) {
+        auto it = languages_.find(std::string(tag));
+        if (it == languages_.end()) {
+            unsigned lcid = language_tag_to_lcid(tag);
+            it = languages_.emplace(std::string(tag), Language{lcid, lcid_to_charset(lcid), -1}).first;
+        }
+        if (it->second.codepage < 0 && pass_ == 2)
+            it->second.codepage = language_tag_to_codepage(tag);
+        return it->second;
     }
 
     void add_colour(const Rgb &c) {
@@ -138,6 +159,26 @@ private:
     }
 
     // ---- header ---------------------------------------------------------------
+
+    void append_number(long long value) {
+        char buffer[24];
+        char *end = buffer + sizeof buffer, *p = end;
+        unsigned long long magnitude =
+            value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+        do {
+            *--p = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude);
+        if (value < 0)
+            *--p = '-';
+        out_.append(p, static_cast<size_t>(end - p));
+    }
+
+    void append_word(std::string_view word, long long value, std::string_view after) {
+        out_.append(word);
+        append_number(value);
+        out_.append(after);
+    }
 
     void appendf(const char *format, long long a, long long b = 0, long long c = 0) {
         char buffer[96];
@@ -237,20 +278,21 @@ private:
             if (equals_nocase(name, "color") || equals_nocase(name, "back")) {
                 size_t position = colour_position(parse_colour(value));
                 if (position)
-                    appendf(equals_nocase(name, "color") ? "\\cf%lld " : "\\highlight%lld ",
-                            static_cast<long long>(position));
+                    append_word(equals_nocase(name, "color") ? "\\cf" : "\\highlight",
+                                static_cast<long long>(position), " ");
             } else if (equals_nocase(name, "lang")) {
-                codepage_ = language_tag_to_codepage(value);
-                unsigned lcid = language_tag_to_lcid(value);
-                int charset = lcid_to_charset(lcid);
+                const Language &lang = language(value);
+                codepage_ = lang.codepage;
                 for (size_t k = 0; k < charsets_.size(); ++k) {
-                    if (charsets_[k] == charset) {
-                        appendf("\\f%lld\\lang%lld ", static_cast<long long>(k), static_cast<long long>(lcid));
+                    if (charsets_[k] == lang.charset) {
+                        append_word("\\f", static_cast<long long>(k), "\\lang");
+                        append_number(lang.lcid);
+                        out_.push_back(' ');
                         break;
                     }
                 }
             } else if (equals_nocase(name, "size")) {
-                appendf("\\fs%lld ", 2LL * read_int(value));
+                append_word("\\fs", 2LL * read_int(value), " ");
             }
         });
         if (out_.size() != before)
@@ -328,6 +370,8 @@ private:
     std::vector<Rgb> colours_;
     std::vector<int> charsets_;
     std::optional<std::string_view> face_;
+    std::unordered_map<std::string, Language> languages_;
+    int pass_ = 1;
     int codepage_ = kStartCodepage;
     std::string pending_;
     std::string converted_;

@@ -39,13 +39,55 @@ namespace {
 constexpr int kUnknownCodepage = 437; // also what an unmapped character set gives
 constexpr unsigned kEnglishUnitedStates = 1033;
 
-// Bytes that end a run of plain body text.
-constexpr std::array<bool, 256> make_body_stops() {
+// Bytes that end a run of plain body text: the scanner's own, and (outside
+// wide-character mode, where text goes straight out) those HTML escapes.
+constexpr std::array<bool, 256> make_body_stops(bool with_html) {
     std::array<bool, 256> t{};
     t['\\'] = t['{'] = t['}'] = t['\r'] = t['\n'] = true;
+    if (with_html)
+        t['&'] = t['<'] = t['>'] = true;
     return t;
 }
-constexpr std::array<bool, 256> kBodyStops = make_body_stops();
+constexpr std::array<bool, 256> kBodyStops = make_body_stops(false);
+constexpr std::array<bool, 256> kBodyOrHtmlStops = make_body_stops(true);
+
+constexpr std::array<bool, 256> make_word_chars() {
+    std::array<bool, 256> t{};
+    for (int c = 'a'; c <= 'z'; ++c)
+        t[c] = t[c - 32] = true;
+    for (int c = '0'; c <= '9'; ++c)
+        t[c] = true;
+    t['\''] = true;
+    return t;
+}
+constexpr std::array<bool, 256> kWordChars = make_word_chars();
+
+void append_decimal(std::string &out, int value) {
+    char buffer[16];
+    char *end = buffer + sizeof buffer, *p = end;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0)
+        *--p = '-';
+    out.append(p, static_cast<size_t>(end - p));
+}
+
+// Lower-case hex with at least two digits, as "%02x" writes it.
+void append_hex2(std::string &out, unsigned value) {
+    static constexpr char digits[] = "0123456789abcdef";
+    char buffer[8];
+    char *end = buffer + sizeof buffer, *p = end;
+    do {
+        *--p = digits[value & 15];
+        value >>= 4;
+    } while (value);
+    if (end - p < 2)
+        *--p = '0';
+    out.append(p, static_cast<size_t>(end - p));
+}
 
 // Bytes that the HTML output cannot take as they are (the line feed only
 // because the last one is remembered).
@@ -55,10 +97,6 @@ constexpr std::array<bool, 256> make_escape_stops() {
     return t;
 }
 constexpr std::array<bool, 256> kEscapeStops = make_escape_stops();
-
-bool is_word_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || is_digit(c) || c == '\'';
-}
 
 struct Rgb {
     int red, green, blue;
@@ -149,6 +187,7 @@ public:
 
     std::string run() {
         const size_t n = in_.size();
+        const std::array<bool, 256> &text_stops = wide_ ? kBodyStops : kBodyOrHtmlStops;
         size_t i = 0;
         while (i < n) {
             const char c = in_[i];
@@ -168,17 +207,22 @@ public:
                     group_append(in_.substr(i, j - i));
                     i = j;
                 }
-            } else if (in_word_) {
-                if (is_word_char(c) && !(word_.size() == 3 && word_[0] == '\'')) {
-                    word_.push_back(c);
-                    ++i;
-                } else {
-                    i = end_word(i);
-                }
             } else if (c == '\\') {
-                in_word_ = true;
-                word_.clear();
-                ++i;
+                // The word: letters, digits and apostrophes; one that begins
+                // with an apostrophe (a hex escape) is complete at three.
+                const size_t start = i + 1;
+                size_t j = start;
+                if (j < n && in_[j] == '\'') {
+                    const size_t limit = n - start < 3 ? n : start + 3;
+                    while (j < limit && kWordChars[static_cast<unsigned char>(in_[j])])
+                        ++j;
+                } else {
+                    while (j < n && kWordChars[static_cast<unsigned char>(in_[j])])
+                        ++j;
+                }
+                if (j == n)
+                    break; // a word still open at the end is not acted on
+                i = end_word(start, j);
             } else if (c == '{') {
                 if (started_)
                     depth_ = 1;
@@ -186,15 +230,20 @@ public:
                 ++i;
             } else if (c == '}' || c == '\r' || c == '\n') {
                 ++i;
+            } else if (c == '&' || c == '<' || c == '>') {
+                add_text(in_.substr(i, 1));
+                ++i;
             } else {
                 size_t j = i + 1;
-                while (j < n && !kBodyStops[static_cast<unsigned char>(in_[j])])
+                while (j < n && !text_stops[static_cast<unsigned char>(in_[j])])
                     ++j;
-                add_text(in_.substr(i, j - i));
+                if (wide_)
+                    pending_.append(in_.data() + i, j - i);
+                else
+                    out_.append(in_.data() + i, j - i); // nothing in it to escape
                 i = j;
             }
         }
-        // A control word still open at the end is not acted on.
         flush();
         if (last_line_feed_ != std::string::npos)
             out_.erase(last_line_feed_, 1);
@@ -258,28 +307,29 @@ private:
         pending_.clear();
     }
 
-    void emit_colour_tag(const char *format, int position) {
+    // `open` is the tag up to the "#" of its colour, e.g. <font color="#.
+    void emit_colour_tag(std::string_view open, int position) {
         if (position < 1 || static_cast<size_t>(position) > colours_.size())
             return;
         const Rgb &c = colours_[static_cast<size_t>(position) - 1];
-        char tag[64];
-        int len = std::snprintf(tag, sizeof tag, format, static_cast<unsigned>(c.red),
-                                static_cast<unsigned>(c.green), static_cast<unsigned>(c.blue));
-        if (len > 0)
-            out_.append(tag, static_cast<size_t>(len) < sizeof tag ? static_cast<size_t>(len) : sizeof tag - 1);
+        out_.append(open);
+        append_hex2(out_, static_cast<unsigned>(c.red));
+        append_hex2(out_, static_cast<unsigned>(c.green));
+        append_hex2(out_, static_cast<unsigned>(c.blue));
+        out_.append("\">");
     }
 
     // ---- control words ----------------------------------------------------
 
-    // The word has ended at byte i; acts on it and returns where to go on.
-    size_t end_word(size_t i) {
-        in_word_ = false;
+    // The word in_[start, i) has ended at byte i; acts on it and returns
+    // where the scan goes on.
+    size_t end_word(size_t start, size_t i) {
         bool rescan = true;
-        if (word_.empty()) {
-            word_.push_back(in_[i]); // a control symbol
+        std::string_view w = in_.substr(start, i - start);
+        if (w.empty()) {
+            w = in_.substr(i, 1); // a control symbol
             ++i;
         }
-        const std::string_view w = word_;
         const bool hex = w[0] == '\'';
         if (!hex)
             flush();
@@ -303,7 +353,7 @@ private:
             scratch_.clear();
             platform::append_utf16_unit_as_utf8(scratch_, unit);
             emit_escaped(scratch_);
-            return i + 1 < in_.size() ? i + 1 : in_.size(); // the byte that ended it is dropped
+            return i + 1; // the byte that ended it is dropped
         }
         act(w);
         return rescan ? i : i + 1;
@@ -325,14 +375,13 @@ private:
         else if (equals_nocase(w, "line"))
             out_.append("<br>");
         else if (starts_with_nocase(w, "cf"))
-            emit_colour_tag("<font color=\"#%02x%02x%02x\">", read_int(w.substr(2)));
+            emit_colour_tag("<font color=\"#", read_int(w.substr(2)));
         else if (starts_with_nocase(w, "highlight"))
-            emit_colour_tag("<font back=\"#%02x%02x%02x\">", read_int(w.substr(9)));
+            emit_colour_tag("<font back=\"#", read_int(w.substr(9)));
         else if (starts_with_nocase(w, "fs")) {
-            char tag[48];
-            int len = std::snprintf(tag, sizeof tag, "<font size=\"%d\">", read_int(w.substr(2)) / 2);
-            if (len > 0)
-                out_.append(tag, static_cast<size_t>(len));
+            out_.append("<font size=\"");
+            append_decimal(out_, read_int(w.substr(2)) / 2);
+            out_.append("\">");
         } else if (starts_with_nocase(w, "lang")) {
             codepage_ = platform::locale_ansi_codepage(static_cast<unsigned>(read_int(w.substr(4))));
         } else if (w.size() >= 2 && ascii_lower(w[0]) == 'f' && is_digit(w[1])) {
@@ -446,14 +495,12 @@ private:
     std::string out_;
     std::string pending_;  // wide-character mode only: text not yet converted
     std::string scratch_;  // conversion results on their way to the output
-    std::string word_;
     std::string group_;
     bool group_kept_ = true;
     bool group_decided_ = false;
     std::vector<int> fonts_;
     std::vector<Rgb> colours_;
     bool started_ = false;
-    bool in_word_ = false;
     size_t depth_ = 0;
     size_t last_line_feed_ = std::string::npos;
 };
