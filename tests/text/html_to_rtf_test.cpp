@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace {
@@ -165,6 +166,31 @@ TEST(OutgoingPath, UserTypedMarkupStaysText) {
     std::string host = "<HTML><BODY>&lt;b&gt;not bold&lt;/b&gt; {x} \\ &amp;amp;<BR></BODY></HTML>";
     std::string rtf = gw::html_unescape(gw::strip_tags(gw::html_to_rtf(gw::rtf_escape(host), true)));
     EXPECT_EQ(printable(rtf), printable(kPlainHeader + "<b>not bold</b> \\{x\\} \\\\ &amp;\\line " + kEnd));
+}
+
+} // namespace
+
+namespace {
+
+TEST(HtmlToRtf, MegabytesOfMixedInputStayInProportion) {
+    const char *pieces[] = {"<FONT COLOR=#ff0000 LANG=ru>", "<FONT BACK=\"#0000ff\" SIZE=4 FACE=\"Times\">",
+                            "<FONT LANG=ja>", "<FONT LANG=xx-yy COLOR=#", "</FONT>", "<B>", "</B>", "<BR>",
+                            "<P>", "< P>", "<", ">", "text ", "\xC3\xA9", "\xE3\x82\xBD", "\xD0\x9F", "\xFF",
+                            "\\\\", "\\{", "&lt;", "&amp;", "<A HREF=\"x\">", "<FONT COLOR=\"#abc"};
+    std::mt19937 random(20240601);
+    std::string html;
+    while (html.size() < 4'000'000)
+        html += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+    for (bool wide : {true, false}) {
+        std::string rtf = gw::html_to_rtf(html, wide);
+        EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
+        EXPECT_EQ(rtf.substr(rtf.size() - 7), "\\par\r\n}");
+        EXPECT_EQ(rtf.find('\0'), std::string::npos);
+        EXPECT_LE(rtf.size(), 8 * html.size());
+        std::string stripped = gw::strip_tags(rtf);
+        EXPECT_LE(stripped.size(), rtf.size());
+        EXPECT_EQ(stripped.find("</FONT>"), std::string::npos);
+    }
 }
 
 } // namespace

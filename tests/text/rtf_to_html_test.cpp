@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace {
@@ -199,6 +200,27 @@ TEST(RtfToHtml, InvalidBytesInWideModeGiveValidUtf8) {
     };
     for (const char *rtf : inputs)
         EXPECT_TRUE(valid_utf8(gw::rtf_to_html(rtf, true))) << printable(rtf);
+}
+
+} // namespace
+
+namespace {
+
+TEST(RtfToHtml, MegabytesOfMixedInputStayInProportion) {
+    const char *pieces[] = {"{", "}", "\\b ", "\\b0", "\\'e9", "\\'82\\'a0", "\\u233?", "\\u55357?", "\\cf1 ",
+                            "\\highlight2", "\\fs48 ", "\\f1 ", "\\lang1049 ", "\\line", "\\par\r\n", "text ",
+                            "<##icqimage0000>", "<##icqimage000a>", "& < >", "\\\\", "\\{", "\\", "\xFF\xC3",
+                            "{\\colortbl ;\\red1\\green2\\blue3;}", "{\\fonttbl{\\f0\\fcharset128 M;}{\\f1\\cpg-1251 C;}}"};
+    std::mt19937 random(20240601);
+    std::string rtf = "{\\rtf1 ";
+    while (rtf.size() < 4'000'000)
+        rtf += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+    for (bool wide : {true, false}) {
+        std::string html = gw::rtf_to_html(rtf, wide);
+        EXPECT_EQ(html.find('\0'), std::string::npos);
+        EXPECT_LE(html.size(), 6 * rtf.size());
+        EXPECT_TRUE(!wide || valid_utf8(html));
+    }
 }
 
 } // namespace
