@@ -161,9 +161,10 @@ std::string contact_list(NMUSER user) {
             unsigned short status = 0;
             char text[256] = "";
             NMGetContactStatus(c, &status, text, sizeof text);
-            out += " " + read_text(NMGetContactID, c) + "/" + read_text(NMGetContactDisplayName, c) +
-                   "/" + std::to_string(status);
-            if (*text) out += std::string("(") + text + ")";
+            // Appended piece by piece: GCC 12 at -O3 misreads "x" + string as overlapping.
+            out.append(" ").append(read_text(NMGetContactID, c)).append("/");
+            out.append(read_text(NMGetContactDisplayName, c)).append("/").append(std::to_string(status));
+            if (*text) out.append("(").append(text).append(")");
             NMReleaseContact(&c);
         }
         out += ";";
