@@ -4,6 +4,7 @@
 #include "text/language_lookup.h"
 #include "text/number_parse.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <unordered_map>
@@ -19,9 +20,9 @@ namespace {
 constexpr int kStartCodepage = 1252;
 constexpr std::string_view kDefaultFace = "Arial";
 
+// Each component 0 to 255.
 struct Rgb {
     int red, green, blue;
-    bool operator==(const Rgb &) const = default;
 };
 
 // "#RRGGBB": the first character is skipped unread; a missing or non-hex
@@ -144,11 +145,13 @@ private:
         return it->second;
     }
 
+    static uint32_t key(const Rgb &c) {
+        return static_cast<uint32_t>(c.red) << 16 | static_cast<uint32_t>(c.green) << 8 | static_cast<uint32_t>(c.blue);
+    }
+
     void add_colour(const Rgb &c) {
-        for (const Rgb &known : colours_)
-            if (known == c)
-                return;
-        colours_.push_back(c);
+        if (colour_positions_.emplace(key(c), colours_.size() + 1).second)
+            colours_.push_back(c);
     }
 
     void add_charset(int charset) {
@@ -300,10 +303,8 @@ private:
     }
 
     size_t colour_position(const Rgb &c) const {
-        for (size_t k = 0; k < colours_.size(); ++k)
-            if (colours_[k] == c)
-                return k + 1;
-        return 0;
+        auto it = colour_positions_.find(key(c));
+        return it == colour_positions_.end() ? 0 : it->second;
     }
 
     void append_direct(std::string_view s) {
@@ -368,6 +369,7 @@ private:
     bool wide_;
     size_t last_gt_;
     std::vector<Rgb> colours_;
+    std::unordered_map<uint32_t, size_t> colour_positions_; // colour -> position from 1
     std::vector<int> charsets_;
     std::optional<std::string_view> face_;
     std::unordered_map<std::string, Language> languages_;
