@@ -22,78 +22,48 @@ namespace {
 
 // The registry lock; every list of the registry is guarded by it.
 std::recursive_mutex g_registry_mutex;
-ContactList g_section_contacts{true};
+ContactList g_section_contacts{true, false};
 // Creation order of contact entries (under the lock).
 uint64_t g_next_serial = 1;
 
-// Per thread: the depth of its RegistryLocks and the calls out that wait for
-// the outermost one to go. Not thread_local on purpose: the module may be
-// unloaded and loaded again within one process, and per-thread destructors
-// registered by a module that is gone crash the threads that outlive it.
-// The map's structure is guarded by g_threads_mutex; each state is touched
-// only by its own thread. An entry goes once its thread holds no lock and
-// has nothing queued.
-struct ThreadState {
-    int depth = 0;
-    bool draining = false;
-    std::vector<std::function<void()>> pending;
-};
-std::mutex g_threads_mutex;
-std::unordered_map<std::thread::id, ThreadState> g_threads;
-
-ThreadState &this_thread_state() {
-    std::lock_guard<std::mutex> lock(g_threads_mutex);
-    return g_threads[std::this_thread::get_id()]; // node addresses are stable
-}
-
-void forget_this_thread() {
-    std::lock_guard<std::mutex> lock(g_threads_mutex);
-    g_threads.erase(std::this_thread::get_id());
-}
-
-void drain_pending(ThreadState &t) {
-    t.draining = true;
-    // Calls queued while draining (the lock taken and released again by one
-    // of them) join the end of the list, so the order stays the queued one.
-    for (size_t i = 0; i < t.pending.size(); ++i) {
-        std::function<void()> fn = std::move(t.pending[i]);
-        fn();
-    }
-    t.pending.clear();
-    t.draining = false;
-}
+// Only one thread holds the registry lock at a time, so the depth of its
+// RegistryLocks and the calls out it queued are plain globals guarded by the
+// lock itself; `g_owner` tells a thread whether it is the holder. (No
+// thread_local state: the module may be unloaded and loaded again within one
+// process, and per-thread destructors of a module that is gone crash the
+// threads that outlive it.)
+int g_depth = 0;                                   // guarded by g_registry_mutex
+std::vector<std::function<void()>> g_pending;      // guarded by g_registry_mutex
+std::atomic<std::thread::id> g_owner{std::thread::id()};
 
 } // namespace
 
 RegistryLock::RegistryLock() {
     g_registry_mutex.lock();
-    ++this_thread_state().depth;
+    if (g_depth++ == 0) g_owner.store(std::this_thread::get_id());
 }
 
 RegistryLock::~RegistryLock() {
-    ThreadState &t = this_thread_state();
-    --t.depth;
+    std::vector<std::function<void()>> due;
+    if (--g_depth == 0) {
+        g_owner.store(std::thread::id());
+        due.swap(g_pending);
+    }
     g_registry_mutex.unlock();
-    if (t.depth != 0 || t.draining) return;
-    if (!t.pending.empty()) drain_pending(t);
-    if (t.depth == 0 && t.pending.empty()) forget_this_thread();
+    // In the order queued; a call that queues more while no lock is held
+    // runs it at once, as if there were no lock at all.
+    for (std::function<void()> &fn : due) fn();
 }
 
 void after_registry_unlock(std::function<void()> fn) {
-    ThreadState &t = this_thread_state();
-    if (t.depth == 0 && !t.draining) {
-        if (t.pending.empty()) forget_this_thread();
-        fn();
+    if (g_owner.load() == std::this_thread::get_id()) {
+        g_pending.push_back(std::move(fn)); // this thread holds the lock
         return;
     }
-    t.pending.push_back(std::move(fn));
+    fn();
 }
 
-bool registry_locked_by_this_thread() {
-    std::lock_guard<std::mutex> lock(g_threads_mutex);
-    auto it = g_threads.find(std::this_thread::get_id());
-    return it != g_threads.end() && it->second.depth > 0;
-}
+bool registry_locked_by_this_thread() { return g_owner.load() == std::this_thread::get_id(); }
 
 // ---- sections -------------------------------------------------------------------
 
@@ -113,9 +83,10 @@ ContactEntry::~ContactEntry() { free_menu_tree(menu); }
 
 void ContactEntry::set_display_name(std::string display_name) {
     RegistryLock lock;
-    if (owner_) ContactList::index_remove(owner_->by_display_, owner_->key(display_name_, section), this);
+    const bool indexed = owner_ && owner_->display_indexed();
+    if (indexed) ContactList::index_remove(owner_->by_display_, owner_->key(display_name_, section), this);
     display_name_ = std::move(display_name);
-    if (owner_) ContactList::index_add(owner_->by_display_, owner_->key(display_name_, section), this);
+    if (indexed) ContactList::index_add(owner_->by_display_, owner_->key(display_name_, section), this);
 }
 
 void ContactEntry::set_dn(std::optional<std::string> dn) {
@@ -125,107 +96,157 @@ void ContactEntry::set_dn(std::optional<std::string> dn) {
     if (owner_ && dn_) ContactList::index_add(owner_->by_dn_, owner_->key(*dn_, section), this);
 }
 
-ContactList::ContactList(bool keyed_by_section) : keyed_by_section_(keyed_by_section) {}
+ContactList::ContactList(bool keyed_by_section, bool index_display)
+    : keyed_by_section_(keyed_by_section), index_display_(index_display) {}
 
-ContactList::~ContactList() = default;
+ContactList::~ContactList() {
+    while (head_) {
+        ContactEntry *next = head_->next_;
+        delete head_;
+        head_ = next;
+    }
+}
 
-std::string ContactList::key(std::string_view text, const Section &section) const {
-    std::string k = fold(text);
+namespace {
+// FNV-1a over the case-folded bytes.
+uint64_t fold_hash(uint64_t h, std::string_view text) {
+    for (char c : text) {
+        h ^= static_cast<unsigned char>(fold_char(c));
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+} // namespace
+
+uint64_t ContactList::key(std::string_view text, const Section &section) const {
+    uint64_t h = fold_hash(14695981039346656037ull, text);
     if (keyed_by_section_) {
         // An absent section is the section "root" (sections_equal).
-        k += '\x1f';
-        k += fold(section ? std::string_view(*section) : std::string_view("root"));
+        h = fold_hash(h, "\x1f");
+        h = fold_hash(h, section ? std::string_view(*section) : std::string_view("root"));
     }
-    return k;
+    return h;
 }
 
-void ContactList::index_add(Index &index, const std::string &key, ContactEntry *entry) {
-    index[key].push_back(entry);
-}
+void ContactList::index_add(Index &index, uint64_t key, ContactEntry *entry) { index.emplace(key, entry); }
 
-void ContactList::index_remove(Index &index, const std::string &key, ContactEntry *entry) {
-    auto it = index.find(key);
-    if (it == index.end()) return;
-    auto &bucket = it->second;
-    bucket.erase(std::remove(bucket.begin(), bucket.end(), entry), bucket.end());
-    if (bucket.empty()) index.erase(it);
+void ContactList::index_remove(Index &index, uint64_t key, ContactEntry *entry) {
+    auto [first, last] = index.equal_range(key);
+    for (auto it = first; it != last; ++it)
+        if (it->second == entry) {
+            index.erase(it);
+            return;
+        }
 }
 
 ContactEntry *ContactList::push_front(std::unique_ptr<ContactEntry> entry) {
     RegistryLock lock;
-    ContactEntry *e = entry.get();
+    ContactEntry *e = entry.release();
     e->serial_ = g_next_serial++;
     e->owner_ = this;
+    e->prev_ = nullptr;
+    e->next_ = head_;
+    if (head_) head_->prev_ = e;
+    head_ = e;
+    ++size_;
     index_add(by_name_, key(e->name, e->section), e);
-    index_add(by_display_, key(e->display_name_, e->section), e);
+    if (display_indexed()) index_add(by_display_, key(e->display_name_, e->section), e);
     if (e->dn_) index_add(by_dn_, key(*e->dn_, e->section), e);
-    by_serial_.emplace(e->serial_, std::move(entry));
-    members_.insert(e);
     return e;
+}
+
+void ContactList::unlink_node(ContactEntry *e) {
+    if (e->prev_)
+        e->prev_->next_ = e->next_;
+    else
+        head_ = e->next_;
+    if (e->next_) e->next_->prev_ = e->prev_;
+    e->prev_ = e->next_ = nullptr;
+    e->owner_ = nullptr;
+    --size_;
 }
 
 std::unique_ptr<ContactEntry> ContactList::unlink(ContactEntry *entry) {
     RegistryLock lock;
-    // Checked before the entry is touched: a stale pointer is refused.
-    if (!members_.count(entry)) return nullptr;
-    auto it = by_serial_.find(entry->serial_);
-    if (it == by_serial_.end()) return nullptr;
+    if (!entry || entry->owner_ != this) return nullptr;
     index_remove(by_name_, key(entry->name, entry->section), entry);
-    index_remove(by_display_, key(entry->display_name_, entry->section), entry);
+    if (display_indexed()) index_remove(by_display_, key(entry->display_name_, entry->section), entry);
     if (entry->dn_) index_remove(by_dn_, key(*entry->dn_, entry->section), entry);
-    std::unique_ptr<ContactEntry> owned = std::move(it->second);
-    by_serial_.erase(it);
-    members_.erase(entry);
-    owned->owner_ = nullptr;
-    return owned;
+    unlink_node(entry);
+    return std::unique_ptr<ContactEntry>(entry);
 }
 
 std::vector<std::unique_ptr<ContactEntry>> ContactList::take_all() {
     RegistryLock lock;
     std::vector<std::unique_ptr<ContactEntry>> out;
-    out.reserve(by_serial_.size());
-    for (auto &[serial, entry] : by_serial_) {
-        entry->owner_ = nullptr;
-        out.push_back(std::move(entry));
+    out.reserve(size_);
+    for (ContactEntry *e = head_; e;) {
+        ContactEntry *next = e->next_;
+        e->owner_ = nullptr;
+        e->prev_ = e->next_ = nullptr;
+        out.emplace_back(e);
+        e = next;
     }
-    by_serial_.clear();
-    members_.clear();
+    head_ = nullptr;
+    size_ = 0;
     by_name_.clear();
     by_display_.clear();
     by_dn_.clear();
     return out;
 }
 
-
 ContactEntry *ContactList::find_name(std::string_view text, const Section &section) const {
     RegistryLock lock;
-    return newest_in_list(by_name_, key(text, section));
+    return newest_in_list(by_name_, Field::Name, text, section);
 }
 
 ContactEntry *ContactList::find_display(std::string_view text, const Section &section) const {
     RegistryLock lock;
-    return newest_in_list(by_display_, key(text, section));
+    if (index_display_) {
+        if (!display_built_) {
+            for (ContactEntry *e = head_; e; e = e->next_)
+                index_add(by_display_, key(e->display_name_, e->section), e);
+            display_built_ = true;
+        }
+        return newest_in_list(by_display_, Field::Display, text, section);
+    }
+    for (ContactEntry *e = head_; e; e = e->next_)
+        if (equal_folded(e->display_name_, text) && (!keyed_by_section_ || sections_equal(e->section, section)))
+            return e;
+    return nullptr;
 }
 
 ContactEntry *ContactList::find_dn(std::string_view text, const Section &section) const {
     RegistryLock lock;
-    return newest_in_list(by_dn_, key(text, section));
+    return newest_in_list(by_dn_, Field::Dn, text, section);
 }
 
-ContactEntry *ContactList::newest_in_list(const Index &index, const std::string &key) {
-    auto it = index.find(key);
-    if (it == index.end()) return nullptr;
+// The newest entry whose field equals `text` (and, keyed by section, whose
+// section equals `section`): several entries may share a key (the same text
+// twice, or a hash collision), and the older may come first once a display
+// name or dn changed.
+ContactEntry *ContactList::newest_in_list(const Index &index, Field field, std::string_view text,
+                                          const Section &section) const {
+    auto [first, last] = index.equal_range(key(text, section));
     ContactEntry *best = nullptr;
-    for (ContactEntry *e : it->second)
+    for (auto it = first; it != last; ++it) {
+        ContactEntry *e = it->second;
+        const std::string *value = field == Field::Name      ? &e->name
+                                   : field == Field::Display ? &e->display_name_
+                                   : e->dn_                  ? &*e->dn_
+                                                             : nullptr;
+        if (!value || !equal_folded(*value, text)) continue;
+        if (keyed_by_section_ && !sections_equal(e->section, section)) continue;
         if (!best || e->serial_ > best->serial_) best = e;
+    }
     return best;
 }
 
 std::vector<ContactEntry *> ContactList::entries() const {
     RegistryLock lock;
     std::vector<ContactEntry *> out;
-    out.reserve(by_serial_.size());
-    for (const auto &[serial, entry] : by_serial_) out.push_back(entry.get());
+    out.reserve(size_);
+    for (ContactEntry *e = head_; e; e = e->next_) out.push_back(e);
     return out;
 }
 
@@ -233,7 +254,9 @@ ContactList &section_contact_list() { return g_section_contacts; }
 
 bool ContactList::contains(const ContactEntry *entry) const {
     RegistryLock lock;
-    return members_.count(entry) != 0;
+    for (const ContactEntry *e = head_; e; e = e->next_)
+        if (e == entry) return true;
+    return false;
 }
 
 } // namespace gw

@@ -23,14 +23,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/command_queue.h"
@@ -103,6 +101,7 @@ struct ContactEntry {
     std::string display_name_;
     std::optional<std::string> dn_;
     ContactList *owner_ = nullptr;
+    ContactEntry *prev_ = nullptr, *next_ = nullptr; // list order, newest first
     uint64_t serial_ = 0; // creation order; the newest entry has the highest
 };
 
@@ -111,14 +110,18 @@ struct ContactEntry {
 // section-wide list). Guarded by the registry lock.
 class ContactList {
   public:
-    explicit ContactList(bool keyed_by_section);
+    // `index_display` false: look-ups by display name walk the list (the
+    // section-wide list is never searched by display name); true: the
+    // display-name index is built at the first such look-up and kept after.
+    explicit ContactList(bool keyed_by_section, bool index_display = true);
     ~ContactList();
     ContactList(const ContactList &) = delete;
     ContactList &operator=(const ContactList &) = delete;
 
     // Puts the entry at the head of the list and returns it.
     ContactEntry *push_front(std::unique_ptr<ContactEntry> entry);
-    // Unlinks the entry; null when it is not on this list.
+    // Unlinks the entry (a live one: pointers are valid only under the lock);
+    // null when it is on another list or none.
     std::unique_ptr<ContactEntry> unlink(ContactEntry *entry);
     // Unlinks every entry; returned in list order.
     std::vector<std::unique_ptr<ContactEntry>> take_all();
@@ -132,25 +135,37 @@ class ContactList {
     // Every entry in list order (newest first). A snapshot: safe to change
     // the list while walking it (entries removed meanwhile dangle).
     std::vector<ContactEntry *> entries() const;
-    size_t size() const { return by_serial_.size(); }
-    bool empty() const { return by_serial_.empty(); }
-    // True when `entry` is on this list now (a stale pointer is not
-    // dereferenced).
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    // True when `entry` is on this list now (compared by address only, so a
+    // stale pointer may be asked about).
     bool contains(const ContactEntry *entry) const;
 
   private:
     friend struct ContactEntry;
-    using Index = std::unordered_map<std::string, std::vector<ContactEntry *>>;
-    std::string key(std::string_view text, const Section &section) const;
-    static void index_add(Index &index, const std::string &key, ContactEntry *entry);
-    static void index_remove(Index &index, const std::string &key, ContactEntry *entry);
-    static ContactEntry *newest_in_list(const Index &index, const std::string &key);
+    // Hash of the case-folded key -> entries: one small node per entry and no
+    // key strings; look-ups confirm the text itself, so collisions only cost
+    // a comparison.
+    using Index = std::unordered_multimap<uint64_t, ContactEntry *>;
+    enum class Field { Name, Display, Dn };
+    uint64_t key(std::string_view text, const Section &section) const;
+    static void index_add(Index &index, uint64_t key, ContactEntry *entry);
+    static void index_remove(Index &index, uint64_t key, ContactEntry *entry);
+    ContactEntry *newest_in_list(const Index &index, Field field, std::string_view text,
+                                 const Section &section) const;
+
+    void unlink_node(ContactEntry *entry);
+
+    bool display_indexed() const { return index_display_ && display_built_; }
 
     bool keyed_by_section_;
-    // serial -> entry, highest serial (newest) first: the list order.
-    std::map<uint64_t, std::unique_ptr<ContactEntry>, std::greater<uint64_t>> by_serial_;
-    std::unordered_set<const ContactEntry *> members_;
-    Index by_name_, by_display_, by_dn_;
+    bool index_display_;
+    mutable bool display_built_ = false;
+    // The list itself, owned, newest first.
+    ContactEntry *head_ = nullptr;
+    size_t size_ = 0;
+    Index by_name_, by_dn_;
+    mutable Index by_display_;
 };
 
 // ---- connections --------------------------------------------------------------------
