@@ -63,7 +63,8 @@ NM_EXPORT NMERR NM_CALL NMCreateConference(NMUSER user, NMCONFERENCE *conference
             User *u;
             if (int e = session_user(c, user, u)) return e;
             Conference &conf = create_conference(c.st, *u);
-            c.put(conference, Kind::Conference, "NMCreateConference", ConferenceRef{conf.id, u->key});
+            c.put(conference, Kind::Conference, "NMCreateConference",
+                  ConferenceRef{conf.id, u->key});
             return 0;
         },
         user, conference);
@@ -82,8 +83,9 @@ NM_EXPORT NMERR NM_CALL NMJoinConference(NMCONFERENCE conference, int flags) {
 }
 
 NM_EXPORT NMERR NM_CALL NMRejectConference(NMCONFERENCE *conference) {
-    return act_and_release("NMRejectConference", conference,
-                           [](State &st, Conference &conf, User &u) { return decline(st, conf, u); });
+    return act_and_release(
+        "NMRejectConference", conference,
+        [](State &st, Conference &conf, User &u) { return decline(st, conf, u); });
 }
 
 NM_EXPORT NMERR NM_CALL NMLeaveConference(NMCONFERENCE *conference, const char *text) {
@@ -95,13 +97,16 @@ NM_EXPORT NMERR NM_CALL NMLeaveConference(NMCONFERENCE *conference, const char *
 NM_EXPORT NMERR NM_CALL NMReleaseConference(NMCONFERENCE *conference) {
     return guarded(
         "NMReleaseConference", false,
-        [&](Ctx &c) -> int { return c.release(conference, Kind::Conference, "NMReleaseConference"); },
+        [&](Ctx &c) -> int {
+            return c.release(conference, Kind::Conference, "NMReleaseConference");
+        },
         conference);
 }
 
 NM_EXPORT NMERR NM_CALL NMGetConferenceContacts(NMCONFERENCE conference,
-                                                NMCONTACTARRAY *participants, int *participant_count,
-                                                NMCONTACTARRAY *invitees, int *invitee_count) {
+                                                NMCONTACTARRAY *participants,
+                                                int *participant_count, NMCONTACTARRAY *invitees,
+                                                int *invitee_count) {
     return guarded(
         "NMGetConferenceContacts", true,
         [&](Ctx &c) -> int {
@@ -119,7 +124,8 @@ NM_EXPORT NMERR NM_CALL NMGetConferenceContacts(NMCONFERENCE conference,
             if (participant_count) *participant_count = static_cast<int>(joined.items.size());
             if (invitee_count) *invitee_count = static_cast<int>(invited.items.size());
             if (participants)
-                c.put(participants, Kind::ContactArray, "NMGetConferenceContacts", std::move(joined));
+                c.put(participants, Kind::ContactArray, "NMGetConferenceContacts",
+                      std::move(joined));
             if (invitees)
                 c.put(invitees, Kind::ContactArray, "NMGetConferenceContacts", std::move(invited));
             return 0;
@@ -127,7 +133,8 @@ NM_EXPORT NMERR NM_CALL NMGetConferenceContacts(NMCONFERENCE conference,
         conference, participants, participant_count, invitees, invitee_count);
 }
 
-NM_EXPORT NMERR NM_CALL NMAddConferenceRecipient(NMCONFERENCE conference, const char *name, int flags) {
+NM_EXPORT NMERR NM_CALL NMAddConferenceRecipient(NMCONFERENCE conference, const char *name,
+                                                 int flags) {
     return guarded(
         "NMAddConferenceRecipient", true,
         [&](Ctx &c) -> int {
@@ -232,7 +239,8 @@ NM_EXPORT NMERR NM_CALL NMSendMessage(NMMESSAGE message) {
 NM_EXPORT NMERR NM_CALL NMReleaseMessage(NMMESSAGE *message) {
     return guarded(
         "NMReleaseMessage", false,
-        [&](Ctx &c) -> int { return c.release(message, Kind::Message, "NMReleaseMessage"); }, message);
+        [&](Ctx &c) -> int { return c.release(message, Kind::Message, "NMReleaseMessage"); },
+        message);
 }
 
 NM_EXPORT NMERR NM_CALL NMGetMessageText(NMMESSAGE message, char *buffer, int size) {

@@ -8,7 +8,8 @@ using namespace nmsim;
 
 namespace {
 
-template <class F> int with_contact(const char *name, NMCONTACT contact, char *buffer, int size, F field) {
+template <class F>
+int with_contact(const char *name, NMCONTACT contact, char *buffer, int size, F field) {
     return guarded(
         name, true,
         [&](Ctx &c) -> int {
@@ -39,14 +40,13 @@ NM_EXPORT NMERR NM_CALL NMGetDisplayContactID(NMCONTACT contact, char *buffer, i
 }
 
 NM_EXPORT NMERR NM_CALL NMGetContactDisplayName(NMCONTACT contact, char *buffer, int size) {
-    return with_contact("NMGetContactDisplayName", contact, buffer, size,
-                        [](State &st, const ContactRef &r) {
-                            // The folder contact's name as it is now, while it exists.
-                            User *owner = st.server.find(r.owner);
-                            FolderContact *fc =
-                                owner ? find_folder_contact(*owner, r, nullptr) : nullptr;
-                            return fc ? fc->display_name : r.display_name;
-                        });
+    return with_contact(
+        "NMGetContactDisplayName", contact, buffer, size, [](State &st, const ContactRef &r) {
+            // The folder contact's name as it is now, while it exists.
+            User *owner = st.server.find(r.owner);
+            FolderContact *fc = owner ? find_folder_contact(*owner, r, nullptr) : nullptr;
+            return fc ? fc->display_name : r.display_name;
+        });
 }
 
 NM_EXPORT NMERR NM_CALL NMGetContactFullName(NMCONTACT contact, char *buffer, int size) {
@@ -86,7 +86,8 @@ NM_EXPORT NMERR NM_CALL NMGetContactFromContactArray(NMCONTACTARRAY array, int i
             *contact = nullptr;
             ContactArrayObj *arr;
             if (int e = c.get(array, Kind::ContactArray, arr)) return e;
-            if (index < 0 || static_cast<size_t>(index) >= arr->items.size()) return NMSIM_ERR_NOT_FOUND;
+            if (index < 0 || static_cast<size_t>(index) >= arr->items.size())
+                return NMSIM_ERR_NOT_FOUND;
             ContactRef copy = arr->items[static_cast<size_t>(index)];
             c.put(contact, Kind::Contact, "NMGetContactFromContactArray", std::move(copy));
             return 0;
@@ -97,13 +98,16 @@ NM_EXPORT NMERR NM_CALL NMGetContactFromContactArray(NMCONTACTARRAY array, int i
 NM_EXPORT NMERR NM_CALL NMReleaseContact(NMCONTACT *contact) {
     return guarded(
         "NMReleaseContact", false,
-        [&](Ctx &c) -> int { return c.release(contact, Kind::Contact, "NMReleaseContact"); }, contact);
+        [&](Ctx &c) -> int { return c.release(contact, Kind::Contact, "NMReleaseContact"); },
+        contact);
 }
 
 NM_EXPORT NMERR NM_CALL NMReleaseContactArray(NMCONTACTARRAY *array) {
     return guarded(
         "NMReleaseContactArray", false,
-        [&](Ctx &c) -> int { return c.release(array, Kind::ContactArray, "NMReleaseContactArray"); },
+        [&](Ctx &c) -> int {
+            return c.release(array, Kind::ContactArray, "NMReleaseContactArray");
+        },
         array);
 }
 

@@ -12,22 +12,30 @@ enum Field { FContact, FSource, FConference, FMessage };
 bool offers(unsigned type, Field f) {
     switch (type & 0xFFFFu) {
     case NMEVT_UNDELIVERABLE:
-    case NMEVT_STATUS_CHANGE: return f == FContact;
+    case NMEVT_STATUS_CHANGE:
+        return f == FContact;
     case NMEVT_CONF_JOINED:
     case NMEVT_CONF_LEFT:
     case NMEVT_CONF_INVITE_NOTIFY:
-    case NMEVT_CONF_REJECT: return f == FSource || f == FConference || f == FContact;
+    case NMEVT_CONF_REJECT:
+        return f == FSource || f == FConference || f == FContact;
     case NMEVT_MESSAGE:
-    case NMEVT_AUTO_REPLY: return f == FMessage || f == FSource;
+    case NMEVT_AUTO_REPLY:
+        return f == FMessage || f == FSource;
     case NMEVT_TYPING:
-    case NMEVT_STOPPED_TYPING: return f == FConference || f == FSource;
-    case NMEVT_CONF_INVITE: return f == FContact || f == FConference;
-    case NMEVT_CONNECTING: return f == FSource;
-    default: return false;
+    case NMEVT_STOPPED_TYPING:
+        return f == FConference || f == FSource;
+    case NMEVT_CONF_INVITE:
+        return f == FContact || f == FConference;
+    case NMEVT_CONNECTING:
+        return f == FSource;
+    default:
+        return false;
     }
 }
 
-template <class Body> int with_event(const char *name, NMEVENT event, Field f, Body body, void *out) {
+template <class Body>
+int with_event(const char *name, NMEVENT event, Field f, Body body, void *out) {
     return guarded(
         name, true,
         [&](Ctx &c) -> int {

@@ -50,7 +50,6 @@ void remove_at(State &st, User &owner, Folder &f, size_t index) {
 
 } // namespace
 
-
 extern "C" {
 
 NM_EXPORT NMERR NM_CALL NMGetRootFolder(NMUSER user, NMFOLDER *folder) {
@@ -174,7 +173,8 @@ NM_EXPORT NMERR NM_CALL NMGetFolderContact(NMFOLDER folder, int index, NMCONTACT
             User *u;
             Folder *f;
             if (int e = resolve(c, folder, u, f)) return e;
-            if (index < 0 || static_cast<size_t>(index) >= f->contacts.size()) return NMSIM_ERR_NOT_FOUND;
+            if (index < 0 || static_cast<size_t>(index) >= f->contacts.size())
+                return NMSIM_ERR_NOT_FOUND;
             c.put(contact, Kind::Contact, "NMGetFolderContact",
                   folder_contact_ref(c.st, *u, *f, static_cast<size_t>(index)));
             return 0;
@@ -182,7 +182,8 @@ NM_EXPORT NMERR NM_CALL NMGetFolderContact(NMFOLDER folder, int index, NMCONTACT
         folder, index, contact);
 }
 
-NM_EXPORT NMERR NM_CALL NMCreateFolderContact(NMFOLDER folder, const char *name, NMCONTACT *contact) {
+NM_EXPORT NMERR NM_CALL NMCreateFolderContact(NMFOLDER folder, const char *name,
+                                              NMCONTACT *contact) {
     return guarded(
         "NMCreateFolderContact", true,
         [&](Ctx &c) -> int {
@@ -195,7 +196,8 @@ NM_EXPORT NMERR NM_CALL NMCreateFolderContact(NMFOLDER folder, const char *name,
             if (!x) return NMSIM_ERR_NOT_FOUND;
             for (const FolderContact &fc : f->contacts)
                 if (fc.user == x->key) return NMSIM_ERR_DUPLICATE;
-            f->contacts.push_back(FolderContact{c.st.server.next_folder_contact++, x->key, x->full_name});
+            f->contacts.push_back(
+                FolderContact{c.st.server.next_folder_contact++, x->key, x->full_name});
             watch_added(c.st, *u, x->key);
             c.put(contact, Kind::Contact, "NMCreateFolderContact",
                   folder_contact_ref(c.st, *u, *f, f->contacts.size() - 1));
@@ -243,10 +245,13 @@ NM_EXPORT NMERR NM_CALL NMMoveFolderContact(NMFOLDER folder, NMCONTACT contact) 
             size_t index = static_cast<size_t>(fc - from->contacts.data());
             from->contacts.erase(from->contacts.begin() + static_cast<std::ptrdiff_t>(index));
             bool already = false;
-            for (const FolderContact &other : target->contacts) already = already || other.user == moved.user;
+            for (const FolderContact &other : target->contacts)
+                already = already || other.user == moved.user;
             // Moving into a folder that holds him already merges the two.
-            if (already) watch_removed(c.st, *u, moved.user);
-            else target->contacts.push_back(moved);
+            if (already)
+                watch_removed(c.st, *u, moved.user);
+            else
+                target->contacts.push_back(moved);
             return 0;
         },
         folder, contact);

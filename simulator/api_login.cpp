@@ -16,7 +16,8 @@ int check_login(State &st, const char *user_name, const char *password, const st
     if (agent.empty()) return NMERR_CLIENT_UNSUPPORTED;
     if (!cfg.user_agents.empty()) {
         bool known = false;
-        for (const std::string &a : cfg.user_agents) known = known || agent.rfind(a, 0) == 0;
+        for (const std::string &a : cfg.user_agents)
+            known = known || agent.rfind(a, 0) == 0;
         if (!known) return NMERR_CLIENT_UNSUPPORTED;
     }
     target = st.server.find(user_name);
@@ -161,7 +162,8 @@ NM_EXPORT NMERR NM_CALL NMReleaseUser(NMUSER *user) {
             if (!user || !*user) return NMSIM_ERR_BAD_PARM;
             uintptr_t handle = reinterpret_cast<uintptr_t>(*user);
             // Releasing a logged-in user logs him out first.
-            if (UserObj *uo = get_obj<UserObj>(c.st.handles, handle, Kind::User); uo && uo->session) {
+            if (UserObj *uo = get_obj<UserObj>(c.st.handles, handle, Kind::User);
+                uo && uo->session) {
                 uint64_t sid = uo->session;
                 uo->session = 0;
                 end_session(c.st, c.lk, sid);
@@ -179,8 +181,9 @@ NM_EXPORT NMERR NM_CALL NMSetUserStatus(NMUSER user, int status, const char *sta
             User *u;
             if (int e = session_user(c, user, u)) return e;
             if (!(status >= 1 && status <= 5) && status != 99) return NMSIM_ERR_BAD_PARM;
-            set_presence(c.st, *u,
-                         Presence{status, status_text ? status_text : "", auto_reply ? auto_reply : ""});
+            set_presence(
+                c.st, *u,
+                Presence{status, status_text ? status_text : "", auto_reply ? auto_reply : ""});
             return 0;
         },
         user, status, status_text, auto_reply);

@@ -29,7 +29,8 @@ void record_call(State &st, const char *function, const std::string &args, int r
     std::string line = std::string(function) + "(" + args + ") = " + std::to_string(result);
     if (injected) line += " (injected)";
     st.call_log.push_back(std::move(line));
-    while (st.call_log.size() > 20000) st.call_log.pop_front();
+    while (st.call_log.size() > 20000)
+        st.call_log.pop_front();
 }
 
 } // namespace nmsim

@@ -30,7 +30,8 @@ template <class T> std::string log_arg(const T &v) {
         return v ? "cb" : "NULL";
     } else if constexpr (std::is_pointer_v<T> && std::is_class_v<std::remove_pointer_t<T>>) {
         char buf[24];
-        std::snprintf(buf, sizeof buf, "0x%lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(v)));
+        std::snprintf(buf, sizeof buf, "0x%lx",
+                      static_cast<unsigned long>(reinterpret_cast<uintptr_t>(v)));
         return v ? buf : "NULL";
     } else {
         return v ? "&" : "NULL";
@@ -108,7 +109,8 @@ int guarded(const char *name, bool needs_init, Body &&body, const Args &...args)
                 if (!lk.owns_lock()) lk.lock();
             }
         }
-        record_call(st, name, st.call_logging ? join_args(args...) : std::string(), result, injected);
+        record_call(st, name, st.call_logging ? join_args(args...) : std::string(), result,
+                    injected);
         return result;
     } catch (...) {
         return NMSIM_ERR_BAD_PARM;

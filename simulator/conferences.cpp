@@ -16,12 +16,14 @@ bool is_online(const User &u) { return u.presence.status != 0; }
 void tell_members(State &st, Conference &c, const User &about, unsigned type) {
     for (const Member &m : c.members) {
         if (!m.joined || m.user == about.key) continue;
-        if (User *to = st.server.find(m.user)) deliver(st, *to, type, about_event(st, *to, about, c.id));
+        if (User *to = st.server.find(m.user))
+            deliver(st, *to, type, about_event(st, *to, about, c.id));
     }
 }
 
 void close_if_empty(Conference &c) {
-    bool any = std::any_of(c.members.begin(), c.members.end(), [](const Member &m) { return m.joined; });
+    bool any =
+        std::any_of(c.members.begin(), c.members.end(), [](const Member &m) { return m.joined; });
     if (!any) {
         c.closed = true;
         c.members.clear();
@@ -86,8 +88,10 @@ int invite(State &st, Conference &c, User &actor, User &target) {
 int join(State &st, Conference &c, User &actor) {
     Member *m = find_member(c, actor.key);
     if (m && m->joined) return 0;
-    if (m) m->joined = true;
-    else c.members.push_back(Member{actor.key, true});
+    if (m)
+        m->joined = true;
+    else
+        c.members.push_back(Member{actor.key, true});
     c.fresh = false;
     if (c.members.size() > 2) c.private_pair.clear();
     tell_members(st, c, actor, NMEVT_CONF_JOINED);
@@ -153,7 +157,8 @@ int send_message(State &st, Conference &c, User &actor, const std::string &text)
         reached.push_back(to);
     }
     c.messages.push_back(std::move(rec));
-    while (c.messages.size() > kMaxStoredMessages) c.messages.pop_front();
+    while (c.messages.size() > kMaxStoredMessages)
+        c.messages.pop_front();
     int id = c.id;
     for (User *to : reached) {
         Conference *cc = open_conference(st, id);
@@ -183,8 +188,10 @@ void leave_all(State &st, User &u) {
     for (auto &[id, c] : st.server.conferences) {
         if (c.closed) continue;
         if (Member *m = find_member(c, u.key)) {
-            if (m->joined) leave(st, c, u);
-            else decline(st, c, u);
+            if (m->joined)
+                leave(st, c, u);
+            else
+                decline(st, c, u);
         }
     }
 }

@@ -17,8 +17,10 @@ bool carries_conference(unsigned type) {
     case NMEVT_CONF_INVITE:
     case NMEVT_CONF_INVITE_NOTIFY:
     case NMEVT_CONF_REJECT:
-    case NMEVT_AUTO_REPLY: return true;
-    default: return false;
+    case NMEVT_AUTO_REPLY:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -38,8 +40,10 @@ NM_EXPORT int NM_CALL NMSimInjectEvent(const char *user, unsigned int type, cons
         User *x = st.server.find(id);
         EventObj ev;
         ev.contact = x ? contact_view(st, *u, *x, true) : unknown_contact(st, u->key, id);
-        if (source) ev.source = source;
-        else ev.source = (type & 0xFFFFu) == NMEVT_CONNECTING ? s->server : ev.contact->dn;
+        if (source)
+            ev.source = source;
+        else
+            ev.source = (type & 0xFFFFu) == NMEVT_CONNECTING ? s->server : ev.contact->dn;
         if (carries_conference(type)) {
             if (conference == 0) {
                 Conference &c = create_conference(st, *u);
@@ -60,8 +64,10 @@ NM_EXPORT int NM_CALL NMSimInjectEvent(const char *user, unsigned int type, cons
 NM_EXPORT int NM_CALL NMSimFailNext(const char *function, int code, int count) {
     if (!function || !*function) return NMSIM_ERR_BAD_PARM;
     return control_call([&](State &st, auto &) {
-        if (count <= 0) st.faults.erase(function);
-        else st.faults[function] = Fault{code, count};
+        if (count <= 0)
+            st.faults.erase(function);
+        else
+            st.faults[function] = Fault{code, count};
         return 0;
     });
 }
@@ -87,8 +93,10 @@ NM_EXPORT int NM_CALL NMSimDropConnection(const char *user) {
 NM_EXPORT int NM_CALL NMSimSetLatency(const char *function, int ms) {
     return control_call([&](State &st, auto &) {
         std::string key = function && *function ? function : "*";
-        if (ms <= 0) st.latency.erase(key);
-        else st.latency[key] = ms;
+        if (ms <= 0)
+            st.latency.erase(key);
+        else
+            st.latency[key] = ms;
         return 0;
     });
 }

@@ -21,14 +21,17 @@ nlohmann::json state_json(State &st) {
             json contacts = json::array();
             for (const FolderContact &fc : f.contacts) {
                 const User *x = st.server.find(fc.user);
-                contacts.push_back({{"id", x ? x->id : fc.user}, {"display_name", fc.display_name}});
+                contacts.push_back(
+                    {{"id", x ? x->id : fc.user}, {"display_name", fc.display_name}});
             }
-            folders.push_back({{"name", f.id == 0 ? "root" : f.name}, {"sequence", f.sequence},
+            folders.push_back({{"name", f.id == 0 ? "root" : f.name},
+                               {"sequence", f.sequence},
                                {"contacts", std::move(contacts)}});
         }
         auto entries = [](const std::vector<PrivacyEntry> &list) {
             json out = json::array();
-            for (const PrivacyEntry &e : list) out.push_back({{"id", e.dn}, {"name", e.name}});
+            for (const PrivacyEntry &e : list)
+                out.push_back({{"id", e.dn}, {"name", e.name}});
             return out;
         };
         users.push_back({{"id", u->id},
@@ -49,13 +52,19 @@ nlohmann::json state_json(State &st) {
     json conferences = json::array();
     for (const auto &[id, c] : st.server.conferences) {
         json participants = json::array(), invitees = json::array(), messages = json::array();
-        for (const Member &m : c.members) (m.joined ? participants : invitees).push_back(m.user);
+        for (const Member &m : c.members)
+            (m.joined ? participants : invitees).push_back(m.user);
         for (const StoredMessage &m : c.messages)
-            messages.push_back({{"from", m.from}, {"text", m.text}, {"to", m.recipients},
+            messages.push_back({{"from", m.from},
+                                {"text", m.text},
+                                {"to", m.recipients},
                                 {"undelivered", m.undelivered}});
-        conferences.push_back({{"id", id}, {"closed", c.closed}, {"secure", c.secure},
+        conferences.push_back({{"id", id},
+                               {"closed", c.closed},
+                               {"secure", c.secure},
                                {"participants", std::move(participants)},
-                               {"invitees", std::move(invitees)}, {"messages", std::move(messages)}});
+                               {"invitees", std::move(invitees)},
+                               {"messages", std::move(messages)}});
     }
     return json{{"world", st.world_source},
                 {"clock_ms", now_ms(st)},
@@ -86,11 +95,13 @@ NM_EXPORT int NM_CALL NMSimLiveHandles(void) {
 
 NM_EXPORT int NM_CALL NMSimLiveHandlesOfKind(int kind) {
     if (kind < NMSIM_HANDLE_USER || kind > NMSIM_HANDLE_MESSAGE) return NMSIM_ERR_BAD_PARM;
-    return control_call([&](State &st, auto &) { return st.handles.live_of(static_cast<Kind>(kind)); });
+    return control_call(
+        [&](State &st, auto &) { return st.handles.live_of(static_cast<Kind>(kind)); });
 }
 
 NM_EXPORT int NM_CALL NMSimLiveHandleReport(char *buffer, int size) {
-    return control_call([&](State &st, auto &) { return text_out_length(st.handles.report(), buffer, size); });
+    return control_call(
+        [&](State &st, auto &) { return text_out_length(st.handles.report(), buffer, size); });
 }
 
 NM_EXPORT int NM_CALL NMSimDoubleReleases(void) {
@@ -113,7 +124,8 @@ NM_EXPORT int NM_CALL NMSimCallCount(const char *function) {
 NM_EXPORT int NM_CALL NMSimCallLog(char *buffer, int size) {
     return control_call([&](State &st, auto &) {
         std::string all;
-        for (const std::string &l : st.call_log) all += l + "\n";
+        for (const std::string &l : st.call_log)
+            all += l + "\n";
         return text_out_length(all, buffer, size);
     });
 }
@@ -136,7 +148,8 @@ NM_EXPORT int NM_CALL NMSimSetCallLogging(int on) {
 
 NM_EXPORT int NM_CALL NMSimServerState(char *buffer, int size) {
     return control_call([&](State &st, auto &) {
-        std::string text = state_json(st).dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+        std::string text =
+            state_json(st).dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
         return text_out_length(text, buffer, size);
     });
 }

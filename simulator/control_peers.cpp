@@ -30,12 +30,14 @@ NM_EXPORT int NM_CALL NMSimPeerSetStatus(const char *peer, int status, const cha
         if (!p) return NMSIM_ERR_NOT_FOUND;
         if (p->session) return NMSIM_ERR_BUSY;
         if (status == 0) leave_all(st, *p);
-        set_presence(st, *p, Presence{status, status_text ? status_text : "", auto_reply ? auto_reply : ""});
+        set_presence(
+            st, *p, Presence{status, status_text ? status_text : "", auto_reply ? auto_reply : ""});
         return 0;
     });
 }
 
-NM_EXPORT int NM_CALL NMSimPeerSend(const char *peer, const char *to, const char *rtf, int *conference) {
+NM_EXPORT int NM_CALL NMSimPeerSend(const char *peer, const char *to, const char *rtf,
+                                    int *conference) {
     if (conference) *conference = 0;
     if (!peer || !to || !rtf) return NMSIM_ERR_BAD_PARM;
     return control_call([&](State &st, auto &) -> int {
@@ -53,8 +55,9 @@ NM_EXPORT int NM_CALL NMSimPeerSendInConference(const char *peer, int conference
 }
 
 NM_EXPORT int NM_CALL NMSimPeerTyping(const char *peer, int conference, int typing) {
-    return as_peer(peer, conference,
-                   [&](State &st, User &p, Conference &c) { return send_typing(st, c, p, typing != 0); });
+    return as_peer(peer, conference, [&](State &st, User &p, Conference &c) {
+        return send_typing(st, c, p, typing != 0);
+    });
 }
 
 NM_EXPORT int NM_CALL NMSimPeerInvite(const char *peer, const char *to, int conference,
@@ -86,15 +89,18 @@ NM_EXPORT int NM_CALL NMSimPeerInvite(const char *peer, const char *to, int conf
 }
 
 NM_EXPORT int NM_CALL NMSimPeerJoin(const char *peer, int conference) {
-    return as_peer(peer, conference, [](State &st, User &p, Conference &c) { return join(st, c, p); });
+    return as_peer(peer, conference,
+                   [](State &st, User &p, Conference &c) { return join(st, c, p); });
 }
 
 NM_EXPORT int NM_CALL NMSimPeerLeave(const char *peer, int conference) {
-    return as_peer(peer, conference, [](State &st, User &p, Conference &c) { return leave(st, c, p); });
+    return as_peer(peer, conference,
+                   [](State &st, User &p, Conference &c) { return leave(st, c, p); });
 }
 
 NM_EXPORT int NM_CALL NMSimPeerDecline(const char *peer, int conference) {
-    return as_peer(peer, conference, [](State &st, User &p, Conference &c) { return decline(st, c, p); });
+    return as_peer(peer, conference,
+                   [](State &st, User &p, Conference &c) { return decline(st, c, p); });
 }
 
 } // extern "C"

@@ -11,7 +11,7 @@ using namespace nmsim;
 
 namespace {
 
-int load(const char *text, const std::string &name, const std::string &source) {
+int load(const char *text, const char *name, const char *source) try {
     if (!text) return NMSIM_ERR_BAD_PARM;
     Server sv;
     std::string error;
@@ -27,6 +27,8 @@ int load(const char *text, const std::string &name, const std::string &source) {
         install_world(st, lk, std::move(sv), source);
         return 0;
     });
+} catch (...) {
+    return NMSIM_ERR_BAD_PARM;
 }
 
 } // namespace
@@ -71,17 +73,20 @@ NM_EXPORT int NM_CALL NMSimReset(void) {
 }
 
 NM_EXPORT int NM_CALL NMSimLastError(char *buffer, int size) {
-    return control_call([&](State &st, auto &) { return text_out_length(st.last_error, buffer, size); });
+    return control_call(
+        [&](State &st, auto &) { return text_out_length(st.last_error, buffer, size); });
 }
 
 NM_EXPORT int NM_CALL NMSimWorldSource(char *buffer, int size) {
-    return control_call([&](State &st, auto &) { return text_out_length(st.world_source, buffer, size); });
+    return control_call(
+        [&](State &st, auto &) { return text_out_length(st.world_source, buffer, size); });
 }
 
 NM_EXPORT int NM_CALL NMSimLog(char *buffer, int size) {
     return control_call([&](State &st, auto &) {
         std::string all;
-        for (const std::string &l : st.log_lines) all += l + "\n";
+        for (const std::string &l : st.log_lines)
+            all += l + "\n";
         return text_out_length(all, buffer, size);
     });
 }
@@ -93,19 +98,24 @@ NM_EXPORT int NM_CALL NMSimAddUser(const char *user_json) {
         if (add_user_from_json(user_json, st.server, error)) return 0;
         st.last_error = error;
         log_line(st, "the user cannot be added: " + error);
-        return error.find("appears twice") != std::string::npos ? NMSIM_ERR_DUPLICATE : NMSIM_ERR_WORLD;
+        bool taken = error.rfind("user.id: user ", 0) == 0 &&
+                     error.find("appears twice") != std::string::npos;
+        return taken ? NMSIM_ERR_DUPLICATE : NMSIM_ERR_WORLD;
     });
 }
 
-NM_EXPORT int NM_CALL NMSimAddContacts(const char *user, int folder_count, int contacts_per_folder) {
+NM_EXPORT int NM_CALL NMSimAddContacts(const char *user, int folder_count,
+                                       int contacts_per_folder) {
     if (!user || folder_count < 0 || contacts_per_folder < 0) return NMSIM_ERR_BAD_PARM;
     return control_call([&](State &st, auto &) -> int {
         User *owner = st.server.find(user);
         if (!owner) return NMSIM_ERR_NOT_FOUND;
         static const int statuses[] = {0, 2, 2, 3, 4, 5};
         for (int f = 0; f < folder_count; ++f) {
-            Folder folder{owner->next_folder_id++, "Bulk " + std::to_string(++st.server.bulk_folders),
-                          static_cast<int>(owner->folders.size()), {}};
+            Folder folder{owner->next_folder_id++,
+                          "Bulk " + std::to_string(++st.server.bulk_folders),
+                          static_cast<int>(owner->folders.size()),
+                          {}};
             folder.contacts.reserve(static_cast<size_t>(contacts_per_folder));
             for (int i = 0; i < contacts_per_folder; ++i) {
                 int n = ++st.server.bulk_users;
@@ -118,12 +128,14 @@ NM_EXPORT int NM_CALL NMSimAddContacts(const char *user, int folder_count, int c
                 u->full_name = "Bulk Contact " + std::to_string(n);
                 u->presence.status = statuses[next_random(st) % 6];
                 u->folders.push_back(Folder{0, "", 0, {}});
-                folder.contacts.push_back(FolderContact{st.server.next_folder_contact++, u->key, u->full_name});
+                folder.contacts.push_back(
+                    FolderContact{st.server.next_folder_contact++, u->key, u->full_name});
                 st.server.order.push_back(u->key);
                 st.server.users.emplace(u->key, std::move(u));
             }
             owner->folders.push_back(std::move(folder));
-            for (const FolderContact &fc : owner->folders.back().contacts) watch_added(st, *owner, fc.user);
+            for (const FolderContact &fc : owner->folders.back().contacts)
+                watch_added(st, *owner, fc.user);
         }
         return 0;
     });
@@ -186,12 +198,14 @@ NM_EXPORT int NM_CALL NMSimWaitIdle(int timeout_ms) {
             bool action_due = !st.manual_clock && due && *due <= now_ms(st);
             return st.queue.empty() && st.delivering == 0 && !action_due;
         };
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
+        auto end = std::chrono::steady_clock::now() +
+                   std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
         // Short slices: an action falling due wakes nobody.
         while (!idle()) {
             auto now = std::chrono::steady_clock::now();
             if (now >= end) return NMSIM_ERR_TIMEOUT;
-            st.cv.wait_for(lk, std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(20)));
+            st.cv.wait_for(lk, std::min<std::chrono::steady_clock::duration>(
+                                   end - now, std::chrono::milliseconds(20)));
         }
         return 0;
     });

@@ -7,13 +7,20 @@ namespace nmsim {
 
 const char *kind_name(Kind k) {
     switch (k) {
-    case Kind::User: return "user";
-    case Kind::Folder: return "folder";
-    case Kind::Contact: return "contact";
-    case Kind::ContactArray: return "contact array";
-    case Kind::Conference: return "conference";
-    case Kind::Message: return "message";
-    case Kind::Event: return "event";
+    case Kind::User:
+        return "user";
+    case Kind::Folder:
+        return "folder";
+    case Kind::Contact:
+        return "contact";
+    case Kind::ContactArray:
+        return "contact array";
+    case Kind::Conference:
+        return "conference";
+    case Kind::Message:
+        return "message";
+    case Kind::Event:
+        return "event";
     }
     return "?";
 }
@@ -43,7 +50,8 @@ bool HandleTable::remove(uintptr_t value, Kind kind) {
 
 int HandleTable::live() const {
     int n = 0;
-    for (int k = 1; k < 7; ++k) n += live_counts_[k];
+    for (int k = 1; k < 7; ++k)
+        n += live_counts_[k];
     return n;
 }
 
@@ -65,7 +73,8 @@ std::string HandleTable::report() const {
 
 void HandleTable::clear() {
     entries_.clear();
-    for (int &c : live_counts_) c = 0;
+    for (int &c : live_counts_)
+        c = 0;
 }
 
 } // namespace nmsim

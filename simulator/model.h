@@ -26,8 +26,8 @@ struct Presence {
 };
 
 struct FolderContact {
-    uint64_t id = 0;   // unique on the server, never reused
-    std::string user;  // directory key (lower-case user id)
+    uint64_t id = 0;  // unique on the server, never reused
+    std::string user; // directory key (lower-case user id)
     std::string display_name;
 };
 

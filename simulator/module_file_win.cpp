@@ -53,7 +53,8 @@ bool read_file(const std::string &path, std::string &out) {
     out.clear();
     char buf[65536];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
     bool ok = !ferror(f);
     fclose(f);
     return ok;

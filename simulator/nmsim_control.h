@@ -24,19 +24,19 @@ extern "C" {
 #endif
 
 /* ---- error codes of the simulator (the login errors are in nmenv1.h) ---- */
-#define NMSIM_ERR_BAD_PARM 53249       /* missing or malformed argument */
-#define NMSIM_ERR_INVALID_HANDLE 53250 /* handle released, never issued or of another kind */
-#define NMSIM_ERR_NOT_FOUND 53251      /* no such user, folder, contact, conference or entry */
-#define NMSIM_ERR_NOT_LOGGED_IN 53252  /* the user handle has no session */
-#define NMSIM_ERR_NOT_CONNECTED 53253  /* the session was dropped or logged in elsewhere */
-#define NMSIM_ERR_NO_SUCH_FIELD 53254  /* event getter not offered for this event type */
-#define NMSIM_ERR_DUPLICATE 53255      /* folder or folder contact exists already */
-#define NMSIM_ERR_NOT_ALLOWED 53256    /* privacy settings may not be changed */
+#define NMSIM_ERR_BAD_PARM 53249        /* missing or malformed argument */
+#define NMSIM_ERR_INVALID_HANDLE 53250  /* handle released, never issued or of another kind */
+#define NMSIM_ERR_NOT_FOUND 53251       /* no such user, folder, contact, conference or entry */
+#define NMSIM_ERR_NOT_LOGGED_IN 53252   /* the user handle has no session */
+#define NMSIM_ERR_NOT_CONNECTED 53253   /* the session was dropped or logged in elsewhere */
+#define NMSIM_ERR_NO_SUCH_FIELD 53254   /* event getter not offered for this event type */
+#define NMSIM_ERR_DUPLICATE 53255       /* folder or folder contact exists already */
+#define NMSIM_ERR_NOT_ALLOWED 53256     /* privacy settings may not be changed */
 #define NMSIM_ERR_NOT_INITIALIZED 53257 /* NMInitialize has not succeeded */
-#define NMSIM_ERR_WORLD 53258          /* the world description is malformed */
-#define NMSIM_ERR_TIMEOUT 53259        /* NMSimWaitIdle: still busy */
-#define NMSIM_ERR_IN_CALLBACK 53260    /* not allowed on the library's event thread */
-#define NMSIM_ERR_BUSY 53261           /* the user handle is logged in already */
+#define NMSIM_ERR_WORLD 53258           /* the world description is malformed */
+#define NMSIM_ERR_TIMEOUT 53259         /* NMSimWaitIdle: still busy */
+#define NMSIM_ERR_IN_CALLBACK 53260     /* not allowed on the library's event thread */
+#define NMSIM_ERR_BUSY 53261            /* the user handle is logged in already */
 
 /* ---- handle kinds (NMSimLiveHandlesOfKind) ---- */
 #define NMSIM_HANDLE_USER 1
@@ -46,11 +46,13 @@ extern "C" {
 #define NMSIM_HANDLE_CONFERENCE 5
 #define NMSIM_HANDLE_MESSAGE 6
 
-/* ---- high bits on event types (NMSimSetTypeBits) ---- */
-#define NMSIM_TYPE_BITS_NONE 0   /* the type is delivered as it is */
-#define NMSIM_TYPE_BITS_SEEDED 1 /* default: about half of the events get a non-zero
-                                    high word drawn from the seeded generator */
-#define NMSIM_TYPE_BITS_ALL 2    /* every event gets 0x80010000 added */
+/* ---- high bits on event types (NMSimSetTypeBits) ----
+ * NONE: the type is delivered as it is; SEEDED (default): about half of the
+ * events get a non-zero high word drawn from the seeded generator; ALL: every
+ * event gets 0x80010000 added. */
+#define NMSIM_TYPE_BITS_NONE 0
+#define NMSIM_TYPE_BITS_SEEDED 1
+#define NMSIM_TYPE_BITS_ALL 2
 
 /* ======================= world and lifecycle ======================= */
 
@@ -88,8 +90,7 @@ NM_EXPORT int NM_CALL NMSimAddUser(const char *user_json);
  * ("bulk00001", "bulk00002", ..., full name "Bulk Contact 1", ...) whose
  * presence is drawn from the seed (available, away, busy, idle or offline).
  * Calling it again continues the numbering. */
-NM_EXPORT int NM_CALL NMSimAddContacts(const char *user, int folder_count,
-                                       int contacts_per_folder);
+NM_EXPORT int NM_CALL NMSimAddContacts(const char *user, int folder_count, int contacts_per_folder);
 
 /* ======================= determinism and time ======================= */
 
@@ -210,8 +211,7 @@ NM_EXPORT int NM_CALL NMSimPeerSetStatus(const char *peer, int status, const cha
 NM_EXPORT int NM_CALL NMSimPeerSend(const char *peer, const char *to, const char *rtf,
                                     int *conference);
 /* Sends rich text into a conference the peer is a participant of. */
-NM_EXPORT int NM_CALL NMSimPeerSendInConference(const char *peer, int conference,
-                                                const char *rtf);
+NM_EXPORT int NM_CALL NMSimPeerSendInConference(const char *peer, int conference, const char *rtf);
 /* Typing notice (typing 1: 112, 0: 113) to the other participants. */
 NM_EXPORT int NM_CALL NMSimPeerTyping(const char *peer, int conference, int typing);
 /* Invites `to` into `conference`, or into a new conference of the peer when

@@ -20,7 +20,8 @@ void fire(State &st, User &peer, Rule &r, int conference, const std::string &oth
     if (!r.steps || r.steps->empty()) return;
     r.fired = true;
     if (conference) r.fired_conferences.insert(conference);
-    schedule(st, now_ms(st) + (*r.steps)[0].delay_ms, Action{peer.key, r.steps, 0, conference, other});
+    schedule(st, now_ms(st) + (*r.steps)[0].delay_ms,
+             Action{peer.key, r.steps, 0, conference, other});
 }
 
 bool matches(const std::string &filter, const std::string &key) {
@@ -29,7 +30,8 @@ bool matches(const std::string &filter, const std::string &key) {
 
 int joined_count(const Conference &c) {
     int n = 0;
-    for (const Member &m : c.members) n += m.joined ? 1 : 0;
+    for (const Member &m : c.members)
+        n += m.joined ? 1 : 0;
     return n;
 }
 
@@ -72,7 +74,8 @@ bool execute(State &st, User &p, const Step &s, Action &a) {
             c = &create_conference(st, p);
             c->fresh = false;
             for (const std::string &w : s.with)
-                if (User *u = st.server.find(w); u && u != &p) c->members.push_back(Member{u->key, true});
+                if (User *u = st.server.find(w); u && u != &p)
+                    c->members.push_back(Member{u->key, true});
         }
         a.conference = c->id;
         return invite(st, *c, p, *other) == 0;
@@ -113,7 +116,8 @@ void on_sent(State &st, Conference &c, const User &from, const User &to) {
 void on_invited(State &st, Conference &c, const User &inviter, User &invitee) {
     if (!may_act(invitee, true)) return;
     for (Rule &r : invitee.rules)
-        if (r.on == "invited" && matches(r.filter, inviter.key)) fire(st, invitee, r, c.id, inviter.key);
+        if (r.on == "invited" && matches(r.filter, inviter.key))
+            fire(st, invitee, r, c.id, inviter.key);
 }
 
 void on_joined(State &st, Conference &c, const User &joiner) {
@@ -124,7 +128,8 @@ void on_joined(State &st, Conference &c, const User &joiner) {
         User *p = st.server.find(key);
         if (!p || p->rules.empty() || !may_act(*p, true)) continue;
         for (Rule &r : p->rules)
-            if (r.on == "joined" && matches(r.filter, joiner.key)) fire(st, *p, r, c.id, joiner.key);
+            if (r.on == "joined" && matches(r.filter, joiner.key))
+                fire(st, *p, r, c.id, joiner.key);
     }
 }
 

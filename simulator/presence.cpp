@@ -63,7 +63,8 @@ FolderContact *find_folder_contact(User &owner, const ContactRef &ref, Folder **
     if (!ref.folder_contact) return nullptr;
     if (ref.folder_hint < owner.folders.size()) {
         Folder &f = owner.folders[ref.folder_hint];
-        if (ref.index_hint < f.contacts.size() && f.contacts[ref.index_hint].id == ref.folder_contact) {
+        if (ref.index_hint < f.contacts.size() &&
+            f.contacts[ref.index_hint].id == ref.folder_contact) {
             if (in) *in = &f;
             return &f.contacts[ref.index_hint];
         }

@@ -31,7 +31,8 @@ void set_now(State &st, int64_t ms) {
 void log_line(State &st, const std::string &line) {
     std::fprintf(stderr, "nmenv1: %s\n", line.c_str());
     st.log_lines.push_back(line);
-    while (st.log_lines.size() > 1000) st.log_lines.pop_front();
+    while (st.log_lines.size() > 1000)
+        st.log_lines.pop_front();
 }
 
 uint32_t next_random(State &st) { return static_cast<uint32_t>(st.rng()); }
@@ -91,7 +92,8 @@ void end_session(State &st, std::unique_lock<std::mutex> &lk, uint64_t id) {
 }
 
 void end_all_sessions(State &st, std::unique_lock<std::mutex> &lk) {
-    while (!st.sessions.empty()) end_session(st, lk, st.sessions.begin()->first);
+    while (!st.sessions.empty())
+        end_session(st, lk, st.sessions.begin()->first);
 }
 
 void kill_session(State &st, Session &s, unsigned type) {

@@ -34,7 +34,8 @@ int text_out(std::string_view s, char *buffer, int size) {
     size_t n = std::min(s.size(), static_cast<size_t>(size - 1));
     // Step back over continuation bytes so a cut text stays valid UTF-8.
     if (n < s.size())
-        while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+        while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
+            --n;
     std::memcpy(buffer, s.data(), n);
     buffer[n] = '\0';
     return 0;
@@ -52,8 +53,10 @@ std::vector<std::string> split_list(std::string_view s, char sep) {
         size_t end = s.find(sep, start);
         if (end == std::string_view::npos) end = s.size();
         std::string_view item = s.substr(start, end - start);
-        while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
-        while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+        while (!item.empty() && item.front() == ' ')
+            item.remove_prefix(1);
+        while (!item.empty() && item.back() == ' ')
+            item.remove_suffix(1);
         if (!item.empty()) out.emplace_back(item);
         start = end + 1;
     }

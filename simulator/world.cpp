@@ -21,13 +21,15 @@ class Reader {
         return false;
     }
 
-    bool keys(const json &o, const std::string &where, std::initializer_list<const char *> allowed) {
+    bool keys(const json &o, const std::string &where,
+              std::initializer_list<const char *> allowed) {
         if (!o.is_object()) return fail(where, "must be an object");
         for (auto it = o.begin(); it != o.end(); ++it) {
             const std::string &k = it.key();
             if (!k.empty() && k[0] == '_') continue; // "_comment" and the like
             bool ok = false;
-            for (const char *a : allowed) ok = ok || k == a;
+            for (const char *a : allowed)
+                ok = ok || k == a;
             if (!ok) return fail(where, "unknown key \"" + k + "\"");
         }
         return true;
@@ -70,7 +72,8 @@ class Reader {
                 if (it->get<std::string>() == n) return out = v, true;
             return fail(where + "." + key, "unknown status \"" + it->get<std::string>() + "\"");
         }
-        if (!it->is_number_integer()) return fail(where + "." + key, "must be a status name or code");
+        if (!it->is_number_integer())
+            return fail(where + "." + key, "must be a status name or code");
         out = it->get<int>();
         if (out < 0 || out > 0xFFFF) return fail(where + "." + key, "out of range");
         return true;
@@ -84,8 +87,9 @@ class Reader {
 
     bool server(const json &o) {
         const std::string w = "server";
-        if (!keys(o, w, {"organisation", "unit", "unreachable_prefix", "user_agents",
-                         "secure_conferences", "login_status", "seed", "type_bits"}))
+        if (!keys(o, w,
+                  {"organisation", "unit", "unreachable_prefix", "user_agents",
+                   "secure_conferences", "login_status", "seed", "type_bits"}))
             return false;
         ServerConfig &c = sv_.config;
         if (!str(o, "organisation", w, c.organisation) || !str(o, "unit", w, c.unit) ||
@@ -93,7 +97,8 @@ class Reader {
             !boolean(o, "secure_conferences", w, c.secure_conferences) ||
             !status(o, "login_status", w, c.login_status))
             return false;
-        if (c.organisation.empty() || c.unit.empty()) return fail(w, "organisation and unit must not be empty");
+        if (c.organisation.empty() || c.unit.empty())
+            return fail(w, "organisation and unit must not be empty");
         if (auto it = o.find("user_agents"); it != o.end()) {
             if (!it->is_array()) return fail(w + ".user_agents", "must be a list of texts");
             for (const json &a : *it) {
@@ -107,18 +112,22 @@ class Reader {
         }
         std::string bits;
         if (!str(o, "type_bits", w, bits)) return false;
-        if (bits == "none") c.type_bits = 0;
-        else if (bits == "seeded") c.type_bits = 1;
-        else if (bits == "all") c.type_bits = 2;
-        else if (!bits.empty()) return fail(w + ".type_bits", "must be \"none\", \"seeded\" or \"all\"");
+        if (bits == "none")
+            c.type_bits = 0;
+        else if (bits == "seeded")
+            c.type_bits = 1;
+        else if (bits == "all")
+            c.type_bits = 2;
+        else if (!bits.empty())
+            return fail(w + ".type_bits", "must be \"none\", \"seeded\" or \"all\"");
         return true;
     }
 
     // First pass: the directory entry, so that later references resolve.
     bool identity(const json &o, const std::string &w) {
-        if (!keys(o, w, {"id", "password", "full_name", "display_id", "unit", "login_error",
-                         "status", "status_text", "auto_reply", "contacts", "folders", "privacy",
-                         "rules"}))
+        if (!keys(o, w,
+                  {"id", "password", "full_name", "display_id", "unit", "login_error", "status",
+                   "status_text", "auto_reply", "contacts", "folders", "privacy", "rules"}))
             return false;
         auto u = std::make_unique<User>();
         if (!str(o, "id", w, u->id)) return false;
@@ -200,12 +209,13 @@ class Reader {
 
     bool step(const json &o, const std::string &w, Step &s, bool allow_then) {
         if (allow_then) {
-            if (!keys(o, w, {"on", "from", "to", "private", "limit", "do", "delay_ms", "text",
-                             "target", "with", "typing", "status", "status_text", "auto_reply",
-                             "then"}))
+            if (!keys(o, w,
+                      {"on", "from", "to", "private", "limit", "do", "delay_ms", "text", "target",
+                       "with", "typing", "status", "status_text", "auto_reply", "then"}))
                 return false;
-        } else if (!keys(o, w, {"do", "delay_ms", "text", "target", "with", "typing", "status",
-                                "status_text", "auto_reply"})) {
+        } else if (!keys(o, w,
+                         {"do", "delay_ms", "text", "target", "with", "typing", "status",
+                          "status_text", "auto_reply"})) {
             return false;
         }
         if (!str(o, "do", w, s.op) || !integer(o, "delay_ms", w, s.delay_ms) ||
@@ -214,11 +224,13 @@ class Reader {
             !str(o, "status_text", w, s.presence.text) ||
             !str(o, "auto_reply", w, s.presence.auto_reply))
             return false;
-        static const char *ops[] = {"reply", "send",   "typing", "status", "offline",
+        static const char *ops[] = {"reply",  "send", "typing", "status", "offline",
                                     "invite", "join", "leave",  "decline"};
         bool ok = false;
-        for (const char *op : ops) ok = ok || s.op == op;
-        if (!ok) return fail(w + ".do", s.op.empty() ? "missing" : "unknown action \"" + s.op + "\"");
+        for (const char *op : ops)
+            ok = ok || s.op == op;
+        if (!ok)
+            return fail(w + ".do", s.op.empty() ? "missing" : "unknown action \"" + s.op + "\"");
         if (s.delay_ms < 0) return fail(w + ".delay_ms", "must not be negative");
         if (!s.target.empty()) {
             User *x = known(s.target, w + ".target");
@@ -246,18 +258,24 @@ class Reader {
             return false;
         static const char *triggers[] = {"message", "login", "invited", "joined", "sent", "start"};
         bool ok = false;
-        for (const char *t : triggers) ok = ok || r.on == t;
-        if (!ok) return fail(w + ".on", r.on.empty() ? "missing" : "unknown trigger \"" + r.on + "\"");
+        for (const char *t : triggers)
+            ok = ok || r.on == t;
+        if (!ok)
+            return fail(w + ".on", r.on.empty() ? "missing" : "unknown trigger \"" + r.on + "\"");
         for (std::string *id : {&r.filter, &r.to}) {
             if (id->empty()) continue;
             User *x = known(*id, w);
             if (!x) return false;
             *id = x->key;
         }
-        if (limit.empty() || limit == "every") r.limit = Rule::Every;
-        else if (limit == "once") r.limit = Rule::Once;
-        else if (limit == "conference") r.limit = Rule::PerConference;
-        else return fail(w + ".limit", "must be \"every\", \"once\" or \"conference\"");
+        if (limit.empty() || limit == "every")
+            r.limit = Rule::Every;
+        else if (limit == "once")
+            r.limit = Rule::Once;
+        else if (limit == "conference")
+            r.limit = Rule::PerConference;
+        else
+            return fail(w + ".limit", "must be \"every\", \"once\" or \"conference\"");
         if (auto it = o.find("then"); it != o.end()) {
             if (!it->is_array()) return fail(w + ".then", "must be a list of steps");
             for (size_t i = 0; i < it->size(); ++i) {
@@ -332,7 +350,7 @@ bool build_world(const std::string &text, const std::string &name, Server &out,
         json doc = json::parse(text);
         Server sv;
         Reader r(sv);
-        if (!r.keys(doc, name, {"server", "users"})) return error = name + ": " + r.error, false;
+        if (!r.keys(doc, name, {"server", "users"})) return error = r.error, false;
         if (auto it = doc.find("server"); it != doc.end() && !r.server(*it))
             return error = name + ": " + r.error, false;
         auto users = doc.find("users");

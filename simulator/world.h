@@ -10,8 +10,7 @@
 namespace nmsim {
 
 // `name` starts error messages (a file name, or "world").
-bool build_world(const std::string &text, const std::string &name, Server &out,
-                 std::string &error);
+bool build_world(const std::string &text, const std::string &name, Server &out, std::string &error);
 // Adds one user (an element of "users") to a server; his contacts, privacy
 // entries and rules may name only users the server knows already.
 bool add_user_from_json(const std::string &text, Server &sv, std::string &error);

@@ -97,7 +97,8 @@ TEST_F(Conferences, GroupInvitationJoinLeaveDecline) {
     ASSERT_TRUE(demo2.events().wait_type(NMEVT_MESSAGE));
     int id = NMSimFindConference("demo", "demo2");
     // A third person is invited, not simply added.
-    ASSERT_EQ(NMAddConferenceRecipient(conf, "Alice Archer", 0), 0) << "a display name of demo's list";
+    ASSERT_EQ(NMAddConferenceRecipient(conf, "Alice Archer", 0), 0)
+        << "a display name of demo's list";
     EXPECT_EQ(members(id), "demo,demo2|alice");
     ASSERT_EQ(NMAddConferenceRecipient(conf, "cn=carol,ou=Users,o=Ostrevan", 0), 0);
     EXPECT_EQ(NMAddConferenceRecipient(conf, "nobody", 0), NMSIM_ERR_NOT_FOUND);
@@ -109,7 +110,8 @@ TEST_F(Conferences, GroupInvitationJoinLeaveDecline) {
         std::vector<Seen> all = c->events().all();
         std::vector<unsigned> types;
         for (const Seen &s : all)
-            if (s.low() >= 106 && s.low() <= 119 && s.low() != NMEVT_MESSAGE) types.push_back(s.low());
+            if (s.low() >= 106 && s.low() <= 119 && s.low() != NMEVT_MESSAGE)
+                types.push_back(s.low());
         EXPECT_EQ(types, (std::vector<unsigned>{118, 118, 106, 119, 107})) << c->slot;
         for (const Seen &s : all) {
             if (s.low() < 106 || s.low() == NMEVT_MESSAGE || s.low() > 119) continue;
@@ -149,7 +151,8 @@ TEST_F(Conferences, InvitationIntoAPeersConference) {
     EXPECT_NE(inv.source_rc, 0) << "117 offers contact and conference";
     ASSERT_EQ(inv.conference_rc, 0);
     EXPECT_EQ(members(id), "bob,carol|demo");
-    ASSERT_EQ(NMSimPeerInvite("bob", "demo", id, nullptr, nullptr), 0) << "invited twice: no change";
+    ASSERT_EQ(NMSimPeerInvite("bob", "demo", id, nullptr, nullptr), 0)
+        << "invited twice: no change";
     NMCONTACTARRAY parts = nullptr, invited = nullptr;
     int np = 0, ni = 0;
     ASSERT_EQ(NMGetConferenceContacts(inv.conference, &parts, &np, &invited, &ni), 0);
@@ -169,7 +172,8 @@ TEST_F(Conferences, InvitationIntoAPeersConference) {
     EXPECT_EQ(NMSimMessageCount("bob"), 1);
     EXPECT_EQ(NMSimMessageCount("carol"), 2) << "bob's and demo's";
     idle();
-    EXPECT_EQ(demo.events().of_type(NMEVT_AUTO_REPLY).size(), 1u) << "bob is away with a reply; carol has none";
+    EXPECT_EQ(demo.events().of_type(NMEVT_AUTO_REPLY).size(), 1u)
+        << "bob is away with a reply; carol has none";
 }
 
 TEST_F(Conferences, RejectConsumesTheReference) {
@@ -229,7 +233,8 @@ TEST_F(Conferences, SecureFlag) {
     EXPECT_EQ(secure, 1);
     NMReleaseConference(&conf);
     ASSERT_EQ(NMSimLoadWorld(R"({"server": {"secure_conferences": true},
-        "users": [{"id": "a", "password": "a"}]})"), 0);
+        "users": [{"id": "a", "password": "a"}]})"),
+              0);
     Client &a = logged_in(1, "a", "a");
     ASSERT_EQ(NMCreateConference(a.user, &conf), 0);
     ASSERT_EQ(NMIsConferenceSecure(conf, &secure), 0);

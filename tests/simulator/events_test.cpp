@@ -29,7 +29,8 @@ TEST_F(Events, GettersOfferedPerType) {
         {0, false, false, false, false},   {65535, false, false, false, false},
     };
     for (const Case &c : cases)
-        ASSERT_EQ(NMSimInjectEvent("demo", c.type | 0x12340000u, nullptr, "alice", 0, "{\\rtf1 t}"), 0);
+        ASSERT_EQ(NMSimInjectEvent("demo", c.type | 0x12340000u, nullptr, "alice", 0, "{\\rtf1 t}"),
+                  0);
     idle();
     std::vector<Seen> seen = demo.events().all();
     ASSERT_EQ(seen.size(), std::size(cases));
@@ -66,8 +67,10 @@ TEST_F(Events, InjectedFieldsAsGiven) {
     ASSERT_EQ(NMSimPeerSend("alice", "demo", "{\\rtf1 a}", &conf), 0);
     ASSERT_EQ(NMSimInjectEvent("demo", NMEVT_MESSAGE, "nocomma", nullptr, conf, "x"), 0);
     ASSERT_EQ(NMSimInjectEvent("demo", NMEVT_STATUS_CHANGE, nullptr, "stranger", 0, nullptr), 0);
-    EXPECT_EQ(NMSimInjectEvent("demo", NMEVT_MESSAGE, nullptr, "alice", 999, nullptr), NMSIM_ERR_NOT_FOUND);
-    EXPECT_EQ(NMSimInjectEvent("demo2", NMEVT_MESSAGE, nullptr, "alice", 0, nullptr), NMSIM_ERR_NOT_LOGGED_IN);
+    EXPECT_EQ(NMSimInjectEvent("demo", NMEVT_MESSAGE, nullptr, "alice", 999, nullptr),
+              NMSIM_ERR_NOT_FOUND);
+    EXPECT_EQ(NMSimInjectEvent("demo2", NMEVT_MESSAGE, nullptr, "alice", 0, nullptr),
+              NMSIM_ERR_NOT_LOGGED_IN);
     idle();
     std::vector<Seen> seen = demo.events().all();
     ASSERT_EQ(seen.size(), 3u);
@@ -100,19 +103,23 @@ TEST_F(Events, EventHandleDiesWithItsCallback) {
 // The types demo sees in a fixed scenario.
 std::vector<unsigned> scenario_types(Client &demo) {
     demo.events().clear();
-    for (int i = 0; i < 12; ++i) NMSimPeerSetStatus("alice", i % 2 ? 4 : 2, nullptr, nullptr);
+    for (int i = 0; i < 12; ++i)
+        NMSimPeerSetStatus("alice", i % 2 ? 4 : 2, nullptr, nullptr);
     NMSimWaitIdle(10000);
     std::vector<unsigned> out;
-    for (const Seen &s : demo.events().all()) out.push_back(s.type);
+    for (const Seen &s : demo.events().all())
+        out.push_back(s.type);
     return out;
 }
 
 TEST_F(Events, HighBitsOfTheTypeWord) {
     Client &demo = logged_in(0, "demo", "demo");
     idle();
-    for (unsigned t : scenario_types(demo)) EXPECT_EQ(t, 103u | 0x80010000u) << "mode all";
+    for (unsigned t : scenario_types(demo))
+        EXPECT_EQ(t, 103u | 0x80010000u) << "mode all";
     ASSERT_EQ(NMSimSetTypeBits(NMSIM_TYPE_BITS_NONE), 0);
-    for (unsigned t : scenario_types(demo)) EXPECT_EQ(t, 103u) << "mode none";
+    for (unsigned t : scenario_types(demo))
+        EXPECT_EQ(t, 103u) << "mode none";
     ASSERT_EQ(NMSimSetTypeBits(NMSIM_TYPE_BITS_SEEDED), 0);
     ASSERT_EQ(NMSimSetSeed(7), 0);
     std::vector<unsigned> first = scenario_types(demo);

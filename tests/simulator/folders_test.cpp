@@ -75,7 +75,8 @@ TEST_F(Folders, CreateFindAndErrors) {
     NMReleaseFolder(&root);
     EXPECT_EQ(contact_list(demo.user),
               "root: alice/Alice Archer/2; Friends: bob/Bob Baker/4(At lunch) carol/Carol Clark/3;"
-              " Work: dave/Dave Dunn/0 alice/Alice Archer/2; Clients: dave/Dave Dunn/0 carol/Carol Clark/3;");
+              " Work: dave/Dave Dunn/0 alice/Alice Archer/2; Clients: dave/Dave Dunn/0 carol/Carol "
+              "Clark/3;");
     EXPECT_EQ(NMSimLiveHandles(), 1);
 }
 
@@ -86,7 +87,8 @@ TEST_F(Folders, RenameMoveRemove) {
     ASSERT_EQ(NMSetContactDisplayName(bob, "Bobby"), 0);
     EXPECT_EQ(NMSetContactDisplayName(bob, ""), NMSIM_ERR_BAD_PARM);
     NMCONTACT again = nullptr;
-    ASSERT_EQ(NMFindContactByName(demo.user, "bobby", &again), 0) << "found by the new display name";
+    ASSERT_EQ(NMFindContactByName(demo.user, "bobby", &again), 0)
+        << "found by the new display name";
     NMReleaseContact(&again);
 
     NMFOLDER work = nullptr, root = nullptr, friends = nullptr;
@@ -105,14 +107,16 @@ TEST_F(Folders, RenameMoveRemove) {
     NMCONTACT carol_root = nullptr;
     ASSERT_EQ(NMCreateFolderContact(root, "carol", &carol_root), 0);
     ASSERT_EQ(NMMoveFolderContact(root, carol), 0);
-    EXPECT_EQ(contact_list(demo.user),
-              "root: alice/Alice Archer/2 carol/Carol Clark/3; Friends:; Work: dave/Dave Dunn/0 bob/Bobby/4(At lunch);");
+    EXPECT_EQ(contact_list(demo.user), "root: alice/Alice Archer/2 carol/Carol Clark/3; Friends:; "
+                                       "Work: dave/Dave Dunn/0 bob/Bobby/4(At lunch);");
     // A handle of a removed folder contact keeps its names.
     char buf[64];
     ASSERT_EQ(NMGetContactDisplayName(carol, buf, sizeof buf), 0);
     EXPECT_STREQ(buf, "Carol Clark");
-    for (NMCONTACT *c : {&bob, &alice, &carol, &carol_root}) NMReleaseContact(c);
-    for (NMFOLDER *f : {&work, &root, &friends}) NMReleaseFolder(f);
+    for (NMCONTACT *c : {&bob, &alice, &carol, &carol_root})
+        NMReleaseContact(c);
+    for (NMFOLDER *f : {&work, &root, &friends})
+        NMReleaseFolder(f);
     EXPECT_EQ(NMSimLiveHandles(), 1);
 }
 

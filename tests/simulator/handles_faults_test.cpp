@@ -27,9 +27,11 @@ TEST_F(Handles, EveryHandleCountsUntilReleased) {
     ASSERT_EQ(NMGetConferenceContacts(conf, &parts, nullptr, nullptr, nullptr), 0);
     struct Kind {
         int kind, live;
-    } kinds[] = {{NMSIM_HANDLE_USER, 1},    {NMSIM_HANDLE_FOLDER, 2},     {NMSIM_HANDLE_CONTACT, 1},
-                 {NMSIM_HANDLE_CONFERENCE, 1}, {NMSIM_HANDLE_MESSAGE, 1}, {NMSIM_HANDLE_CONTACT_ARRAY, 1}};
-    for (const Kind &k : kinds) EXPECT_EQ(NMSimLiveHandlesOfKind(k.kind), k.live) << k.kind;
+    } kinds[] = {{NMSIM_HANDLE_USER, 1},    {NMSIM_HANDLE_FOLDER, 2},
+                 {NMSIM_HANDLE_CONTACT, 1}, {NMSIM_HANDLE_CONFERENCE, 1},
+                 {NMSIM_HANDLE_MESSAGE, 1}, {NMSIM_HANDLE_CONTACT_ARRAY, 1}};
+    for (const Kind &k : kinds)
+        EXPECT_EQ(NMSimLiveHandlesOfKind(k.kind), k.live) << k.kind;
     EXPECT_EQ(NMSimLiveHandles(), 7);
     char report[2048];
     ASSERT_GT(NMSimLiveHandleReport(report, sizeof report), 0);
@@ -167,7 +169,8 @@ TEST_F(Faults, CallLogNeverHoldsPasswords) {
     ASSERT_GT(n, 0);
     ASSERT_LT(n, static_cast<int>(sizeof log));
     std::string text(log);
-    EXPECT_NE(text.find("NMLogin(demo, ***, 0, im.ostrevan.example, 8300, cb, 0, &) = 0"), std::string::npos)
+    EXPECT_NE(text.find("NMLogin(demo, ***, 0, im.ostrevan.example, 8300, cb, 0, &) = 0"),
+              std::string::npos)
         << text;
     EXPECT_EQ(text.find("demo, demo"), std::string::npos) << text;
     ASSERT_EQ(NMSimClearCallLog(), 0);

@@ -84,7 +84,8 @@ TEST_F(Login, OwnNamesFollowTheTextConvention) {
 
 TEST_F(Login, CutTextsStayWholeCharacters) {
     ASSERT_EQ(NMSimLoadWorld("{\"users\": [{\"id\": \"u\", \"password\": \"p\", "
-                             "\"full_name\": \"Zo\xc3\xab \xc3\x85" "berg\"}]}"),
+                             "\"full_name\": \"Zo\xc3\xab \xc3\x85"
+                             "berg\"}]}"),
               0);
     Client &c = logged_in(0, "u", "p");
     char buf[16];
@@ -119,18 +120,21 @@ TEST_F(Login, SecondLoginOfTheSameUserEndsTheFirst) {
 
 TEST_F(Login, LogoutWaitsForARunningCallbackAndEndsDelivery) {
     Client &demo = logged_in(0, "demo", "demo");
-    std::atomic<bool> in_callback{false}, release{false}, callback_done{false}, logout_returned{false};
+    std::atomic<bool> in_callback{false}, release{false}, callback_done{false},
+        logout_returned{false};
     {
         std::lock_guard<std::mutex> lk(demo.events().mu);
         demo.events().hook = [&](NMEVENT, unsigned type) {
             if ((type & 0xFFFF) != NMEVT_STATUS_CHANGE) return;
             in_callback = true;
-            while (!release) std::this_thread::yield();
+            while (!release)
+                std::this_thread::yield();
             callback_done = true;
         };
     }
     ASSERT_EQ(NMSimPeerSetStatus("alice", 4, "Out", nullptr), 0);
-    while (!in_callback) std::this_thread::yield();
+    while (!in_callback)
+        std::this_thread::yield();
     std::thread logout([&] {
         NMLogout(demo.user);
         logout_returned = true;

@@ -15,7 +15,8 @@ class Peers : public SimTest {
     }
     static std::vector<unsigned> types(Client &c) {
         std::vector<unsigned> out;
-        for (const Seen &s : c.events().all()) out.push_back(s.low());
+        for (const Seen &s : c.events().all())
+            out.push_back(s.low());
         c.events().clear();
         return out;
     }
@@ -57,12 +58,11 @@ TEST_F(Peers, AliceRepliesAndCarolDropsIn) {
         int ms;
         std::vector<unsigned> expected;
     } steps[] = {
-        {300, {NMEVT_TYPING}},
-        {700, {NMEVT_STOPPED_TYPING, NMEVT_MESSAGE}}, // alice's reply
-        {1000, {NMEVT_CONF_INVITE}},                  // bob's invitation (2 s after login)
-        {500, {NMEVT_CONF_JOINED}},                   // carol joins 1.5 s after the reply
-        {1000, {NMEVT_MESSAGE}},                      // and says hello
-        {5000, {NMEVT_CONF_LEFT}},                    // and leaves
+        {300, {NMEVT_TYPING}},       {700, {NMEVT_STOPPED_TYPING, NMEVT_MESSAGE}}, // alice's reply
+        {1000, {NMEVT_CONF_INVITE}}, // bob's invitation (2 s after login)
+        {500, {NMEVT_CONF_JOINED}},  // carol joins 1.5 s after the reply
+        {1000, {NMEVT_MESSAGE}},     // and says hello
+        {5000, {NMEVT_CONF_LEFT}},   // and leaves
     };
     for (const Step &s : steps) {
         advance(s.ms);
@@ -78,7 +78,8 @@ TEST_F(Peers, AliceRepliesAndCarolDropsIn) {
     ASSERT_EQ(NMSendMessage(m), 0);
     NMReleaseMessage(&m);
     advance(10000);
-    EXPECT_EQ(types(demo), (std::vector<unsigned>{NMEVT_TYPING, NMEVT_STOPPED_TYPING, NMEVT_MESSAGE}));
+    EXPECT_EQ(types(demo),
+              (std::vector<unsigned>{NMEVT_TYPING, NMEVT_STOPPED_TYPING, NMEVT_MESSAGE}));
     NMReleaseConference(&conf);
 }
 
@@ -156,7 +157,8 @@ TEST_F(OwnRules, StatusOfflineOnceInviteLeave) {
     st = me.events().of_type(NMEVT_STATUS_CHANGE);
     ASSERT_EQ(st.size(), 2u);
     EXPECT_EQ(st[1].status, 0);
-    EXPECT_EQ(me.events().of_type(NMEVT_CONF_LEFT).size(), 1u) << "eve left our conference going offline";
+    EXPECT_EQ(me.events().of_type(NMEVT_CONF_LEFT).size(), 1u)
+        << "eve left our conference going offline";
     me.events().clear();
     // max leaves whatever me joins; max declines invitations.
     int id = 0;

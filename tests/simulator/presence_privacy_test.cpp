@@ -17,8 +17,11 @@ TEST_F(Presence, OwnStatusReachesWatchersAsTheySeeIt) {
         int own, text_given;
         const char *text;
         int seen;
-    } steps[] = {{4, 1, "At the dentist", 4}, {3, 1, "Busy", 3}, {1, 0, nullptr, 0},
-                 {99, 1, "Custom", 99},      {2, 0, nullptr, 2}};
+    } steps[] = {{4, 1, "At the dentist", 4},
+                 {3, 1, "Busy", 3},
+                 {1, 0, nullptr, 0},
+                 {99, 1, "Custom", 99},
+                 {2, 0, nullptr, 2}};
     for (const Step &s : steps)
         ASSERT_EQ(NMSetUserStatus(demo.user, s.own, s.text, nullptr), 0) << s.own;
     EXPECT_EQ(NMSetUserStatus(demo.user, 0, nullptr, nullptr), NMSIM_ERR_BAD_PARM);
@@ -32,7 +35,8 @@ TEST_F(Presence, OwnStatusReachesWatchersAsTheySeeIt) {
     EXPECT_EQ(seen[0].status, 2);
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(seen[i + 1].status, steps[i].seen) << "step " << i;
-        EXPECT_EQ(seen[i + 1].status_text, steps[i].seen == 0 || !steps[i].text ? "" : steps[i].text);
+        EXPECT_EQ(seen[i + 1].status_text,
+                  steps[i].seen == 0 || !steps[i].text ? "" : steps[i].text);
     }
     EXPECT_EQ(seen[6].status, 0);
     for (const Seen &s : seen) {
@@ -58,7 +62,8 @@ TEST_F(Presence, PeerChangesOnlyReachThoseWhoListHim) {
     EXPECT_EQ(seen[0].contact_display_name, "Carol Clark");
     EXPECT_EQ(seen[0].status, 5);
     EXPECT_EQ(seen[0].status_text, "Coffee");
-    EXPECT_TRUE(demo2.events().of_type(NMEVT_STATUS_CHANGE).empty()) << "carol is not in demo2's list";
+    EXPECT_TRUE(demo2.events().of_type(NMEVT_STATUS_CHANGE).empty())
+        << "carol is not in demo2's list";
 }
 
 TEST_F(Presence, BlockingHidesAndStopsMessages) {
@@ -123,7 +128,8 @@ TEST_F(Presence, DefaultDenyWithAnAllowedList) {
     EXPECT_STREQ(name, "Demo User Two");
     EXPECT_EQ(NMGetPrivacyAllowedEntry(demo.user, 1, id, sizeof id, name, sizeof name, &extra),
               NMSIM_ERR_NOT_FOUND);
-    EXPECT_EQ(NMCreatePrivacyAllowedEntry(demo.user, dn("demo2").c_str(), "x"), NMSIM_ERR_DUPLICATE);
+    EXPECT_EQ(NMCreatePrivacyAllowedEntry(demo.user, dn("demo2").c_str(), "x"),
+              NMSIM_ERR_DUPLICATE);
     // The lists never share a person: blocking him takes him off the allowed list.
     ASSERT_EQ(NMCreatePrivacyDeniedEntry(demo.user, dn("demo2").c_str(), "Two"), 0);
     NMGetPrivacyAllowedCount(demo.user, &n);

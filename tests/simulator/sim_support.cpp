@@ -36,7 +36,8 @@ bool Inbox::wait_type(unsigned low_type, size_t count) {
     std::unique_lock<std::mutex> lk(mu);
     return cv_.wait_for(lk, std::chrono::seconds(10), [&] {
         size_t n = 0;
-        for (const Seen &s : events_) n += s.low() == low_type ? 1 : 0;
+        for (const Seen &s : events_)
+            n += s.low() == low_type ? 1 : 0;
         return n >= count;
     });
 }
@@ -138,8 +139,10 @@ void SimTest::SetUp() {
 }
 
 void SimTest::TearDown() {
-    for (Client &c : clients_) c.logout();
-    for (int i = 0; i < 4; ++i) inbox(i).clear();
+    for (Client &c : clients_)
+        c.logout();
+    for (int i = 0; i < 4; ++i)
+        inbox(i).clear();
     NMDeInitialize();
 }
 
@@ -163,7 +166,9 @@ std::string contact_list(NMUSER user) {
             NMGetContactStatus(c, &status, text, sizeof text);
             // Appended piece by piece: GCC 12 at -O3 misreads "x" + string as overlapping.
             out.append(" ").append(read_text(NMGetContactID, c)).append("/");
-            out.append(read_text(NMGetContactDisplayName, c)).append("/").append(std::to_string(status));
+            out.append(read_text(NMGetContactDisplayName, c))
+                .append("/")
+                .append(std::to_string(status));
             if (*text) out.append("(").append(text).append(")");
             NMReleaseContact(&c);
         }

@@ -50,6 +50,8 @@ class Inbox {
     void clear();
     // Runs inside the callback, after the getters (may be empty).
     std::function<void(NMEVENT, unsigned)> hook;
+    // Guards hook and the recorded events: the library's event thread writes,
+    // the test's threads read.
     std::mutex mu;
 
   private:

@@ -28,7 +28,8 @@ void chat(Client &from, const char *to, std::atomic<int> &failures) {
     if (NMCreateConference(from.user, &conf) || NMAddConferenceRecipient(conf, to, 0)) ++failures;
     for (int i = 0; i < kMessages; ++i) {
         NMMESSAGE m = nullptr;
-        if (NMCreateMessage(conf, &m) || NMSetMessageText(m, "{\\rtf1 x}") || NMSendMessage(m)) ++failures;
+        if (NMCreateMessage(conf, &m) || NMSetMessageText(m, "{\\rtf1 x}") || NMSendMessage(m))
+            ++failures;
         NMReleaseMessage(&m);
         NMSendTyping(conf, i % 2);
         NMSetUserStatus(from.user, i % 2 ? 4 : 2, "t", nullptr);
@@ -83,7 +84,8 @@ TEST_F(Threads, ConcurrentCallsAndDeliveries) {
     EXPECT_EQ(t1.events().of_type(NMEVT_MESSAGE).size(), static_cast<size_t>(kMessages));
     EXPECT_EQ(NMSimMessageCount("t2"), kMessages);
     EXPECT_GT(t1.events().of_type(NMEVT_STATUS_CHANGE).size(), 0u);
-    for (int i = 0; i < 3; ++i) inbox(i).clear();
+    for (int i = 0; i < 3; ++i)
+        inbox(i).clear();
     EXPECT_EQ(NMSimLiveHandles(), 2) << "t1 and t2";
     EXPECT_EQ(NMSimDoubleReleases(), 0);
     EXPECT_EQ(NMSimInvalidHandleUses(), 0);

@@ -44,7 +44,8 @@ struct Copy {
 
 // A copy of the library in a fresh directory, with `world` as nmsim.json.
 Copy library_with_world(const char *world) {
-    std::mt19937 rng(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::mt19937 rng(
+        static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
     fs::path dir = fs::temp_directory_path() / ("nmsim-world-" + std::to_string(rng()));
     fs::create_directories(dir);
     fs::copy_file(fs::path(platform::module_directory()) / kLibrary, dir / kLibrary);
@@ -64,7 +65,8 @@ TEST(WorldFile, ReadBesideTheLibrary) {
     c.fn<decltype(&NMSimWorldSource)>("NMSimWorldSource")(source, sizeof source);
     EXPECT_EQ(std::string(source), "file:" + c.dir + "nmsim.json");
     int status = -1;
-    EXPECT_EQ(c.fn<decltype(&NMSimUserStatus)>("NMSimUserStatus")("fromfile", &status, nullptr, 0), 0);
+    EXPECT_EQ(c.fn<decltype(&NMSimUserStatus)>("NMSimUserStatus")("fromfile", &status, nullptr, 0),
+              0);
     EXPECT_EQ(c.fn<decltype(&NMSimUserStatus)>("NMSimUserStatus")("demo", &status, nullptr, 0),
               NMSIM_ERR_NOT_FOUND)
         << "the file replaces the default world";
@@ -94,7 +96,8 @@ TEST(WorldFile, EveryFunctionOfTheInterfaceIsExported) {
     for (const char *name : {"NMSimLoadWorld", "NMSimReset", "NMSimInjectEvent", "NMSimFailNext",
                              "NMSimLiveHandles", "NMSimPeerSend", "NMSimAddContacts"})
         EXPECT_NE(platform::library_symbol(c.lib, name), nullptr) << name;
-    EXPECT_EQ(platform::library_symbol(c.lib, "_ZN5nmsim5stateEv"), nullptr) << "internals stay hidden";
+    EXPECT_EQ(platform::library_symbol(c.lib, "_ZN5nmsim5stateEv"), nullptr)
+        << "internals stay hidden";
 }
 
 TEST(WorldFile, NoFileGivesTheDefaultWorld) {

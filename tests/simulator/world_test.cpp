@@ -16,8 +16,10 @@ TEST_F(World, MalformedWorldsAreRefusedWithTheirPlace) {
         {"[]", "world: must be an object"},
         {R"({"users": {}})", "\"users\" must be a list"},
         {R"({"users": [{"id": "a", "pasword": "x"}]})", "users[0]: unknown key \"pasword\""},
-        {R"({"users": [{"id": "a", "contacts": ["zed"]}]})", "users[0].contacts[0]: unknown user \"zed\""},
-        {R"({"users": [{"id": "a", "status": "sleepy"}]})", "users[0].status: unknown status \"sleepy\""},
+        {R"({"users": [{"id": "a", "contacts": ["zed"]}]})",
+         "users[0].contacts[0]: unknown user \"zed\""},
+        {R"({"users": [{"id": "a", "status": "sleepy"}]})",
+         "users[0].status: unknown status \"sleepy\""},
         {R"({"users": [{"id": "a"}, {"id": "A"}]})", "users[1].id: user \"A\" appears twice"},
         {R"({"users": [{"id": "a,b"}]})", "users[0].id: must not contain"},
         {R"({"users": [{"id": "a", "folders": [{"name": "F"}, {"name": "f"}]}]})",
@@ -46,7 +48,8 @@ TEST_F(World, MalformedWorldsAreRefusedWithTheirPlace) {
     EXPECT_STREQ(source, "default");
     char log[4096];
     NMSimLog(log, sizeof log);
-    EXPECT_NE(std::string(log).find("unknown trigger"), std::string::npos) << "errors are logged too";
+    EXPECT_NE(std::string(log).find("unknown trigger"), std::string::npos)
+        << "errors are logged too";
 }
 
 TEST_F(World, UsersCanBeAdded) {
@@ -58,7 +61,8 @@ TEST_F(World, UsersCanBeAdded) {
     Client &zoe = logged_in(0, "zoe", "z");
     EXPECT_EQ(contact_list(zoe.user), "root: demo/The Demo/0;");
     char text[256];
-    ASSERT_GT(NMSimServerState(text, sizeof text), static_cast<int>(sizeof text)) << "the whole state is longer";
+    ASSERT_GT(NMSimServerState(text, sizeof text), static_cast<int>(sizeof text))
+        << "the whole state is longer";
     int n = NMSimServerState(nullptr, 0);
     std::string state(static_cast<size_t>(n) + 1, '\0');
     ASSERT_EQ(NMSimServerState(state.data(), n + 1), n);
