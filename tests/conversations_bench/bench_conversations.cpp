@@ -133,7 +133,7 @@ int main(int argc, char **argv) {
     int window = menu ? static_cast<int>(menu->num("window")) : -1;
 
     std::string html = "<HTML><BODY><B>Hello</B> <FONT COLOR=\"#FF0000\">there</FONT></BODY></HTML>";
-    std::vector<double> send_us, receive_us;
+    std::vector<double> send_us, receive_us, queue_us;
     for (int i = 0; i < rounds; ++i) {
         // Let the worker fall asleep in its poll before the next message.
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
@@ -144,8 +144,10 @@ int main(int argc, char **argv) {
         rec.text = html.data();
         long long start = now_ns();
         TestHost::invoke(&gw::medium_callback, "medium_messageSend", &rec);
+        long long queued = now_ns();
         if (!wait_until([] { return g_sent_at.load() != 0; })) break;
         send_us.push_back((g_sent_at.load() - start) / 1000.0);
+        queue_us.push_back((queued - start) / 1000.0);
         NMSimWaitIdle(20000);
 
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
@@ -159,6 +161,7 @@ int main(int argc, char **argv) {
 
     if (!send_us.empty()) report("medium_messageSend -> NMSendMessage", send_us);
     if (!receive_us.empty()) report("event 108 -> messageReceive", receive_us);
+    if (!queue_us.empty()) report("  of which the request itself", queue_us);
 
     gw::set_service_api(nullptr);
     host.call_main("stop");
