@@ -120,8 +120,8 @@ def sphere(cx, cy, r, base, shine=1.0, ambient=0.28):
         # a little light bounced back onto the lower right edge
         bounce = smoothstep(0.55, 1.0, (dx + dy) / 1.414) * 0.18
         col = mix(col, base, bounce)
-        spec = max(0.0, dx * HALF[0] + dy * HALF[1] + nz * HALF[2]) ** 36 * shine
-        col = mix(col, (1.0, 1.0, 1.0), spec)
+        specular = max(0.0, dx * HALF[0] + dy * HALF[1] + nz * HALF[2]) ** 36 * shine
+        col = mix(col, (1.0, 1.0, 1.0), specular)
         # soft glossy spot above the specular point
         gx, gy = dx + 0.38, dy + 0.45
         gloss = (1.0 - smoothstep(0.0, 0.32, math.sqrt(gx * gx * 0.8 + gy * gy * 1.6))) * 0.55 * shine
