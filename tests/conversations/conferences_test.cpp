@@ -102,20 +102,23 @@ TEST_F(Conferences, AskingTheUserActsOnlyOnPendingInvitations) {
     ASSERT_TRUE(wait_for_echoes(1));
     ASSERT_EQ(NMSimPeerInvite("carol", "demo", 0, nullptr, &second), 0);
     ASSERT_TRUE(wait_for_echoes(2));
-    std::vector<char *> echoes = take_echoes();
-    ASSERT_EQ(echoes.size(), 2u);
-    std::string bob_echo = echoes[0], carol_echo = echoes[1];
-    // "<connection id>:<inviter, escaped>:<handle>"
+    std::vector<std::string> sent = echoes();
+    ASSERT_EQ(sent.size(), 2u);
+    std::string bob_echo = sent[0];
+    // "<connection id>:<inviter, escaped>:<handle>", for this plug-in itself
     std::string prefix = std::to_string(demo->id) + ":" + gw::escape_field("Bob Baker") + ":";
     EXPECT_EQ(bob_echo.rfind(prefix, 0), 0u) << bob_echo;
+    EXPECT_EQ(host.last("pluginExternalSend")->str("event"), "echo_openConferenceAsk");
     std::string bob_handle = bob_echo.substr(prefix.size());
 
     // Forged: a handle nobody raised, a connection that is not there.
-    gw::handle_open_conference_ask(heap(prefix + std::to_string(std::stoll(bob_handle) + 8)));
-    gw::handle_open_conference_ask(heap("999:bob:" + bob_handle));
+    auto echo = [&](const std::string &text) { host.call_main("echo_openConferenceAsk", heap(text)); };
+    echo(prefix + std::to_string(std::stoll(bob_handle) + 8));
+    echo("999:bob:" + bob_handle);
     EXPECT_TRUE(g_prompts.empty());
 
-    for (char *echo : echoes) gw::handle_open_conference_ask(echo); // freed by the handler
+    // The host hands the two real ones back on its own thread.
+    EXPECT_EQ(host.pump(), 2u);
     ASSERT_EQ(g_prompts.size(), 2u);
     EXPECT_EQ(g_prompts[0].ids, std::to_string(demo->id) + ":" + bob_handle);
     EXPECT_EQ(g_prompts[0].text, gw::FormatText("miscInvite", {{"username", "Bob Baker"}}));
@@ -127,7 +130,7 @@ TEST_F(Conferences, AskingTheUserActsOnlyOnPendingInvitations) {
     auto open = wait("messageOpen", [](const Call &c) { return c.has("unique"); }, mark);
     ASSERT_TRUE(open);
     EXPECT_NE(members(first).find("demo"), std::string::npos);
-    gw::handle_open_conference_ask(heap(bob_echo));
+    echo(bob_echo);
     gw::accept_conference_invitation(g_prompts[0].ids.c_str(), false);
     EXPECT_EQ(g_prompts.size(), 2u);
     EXPECT_EQ(host.count("messageOpen"), 1u);

@@ -1,6 +1,5 @@
 #include "conversation_fixture.h"
 
-#include <cstdlib>
 #include <thread>
 
 #include "engine/service_library.h"
@@ -46,13 +45,6 @@ void Conversations::SetUp() {
     ASSERT_EQ(NMSimSetManualClock(1), 0);
     host.set_entry_points(nullptr, plugin_main_in_process);
     host.set_directories(settings->dir(), host_path(GW_LANGUAGE_DIR));
-    // The host hands the echo back on its own thread; here the test does.
-    host.on("pluginExternalSend", [this](const Call &, void *record) -> std::optional<int> {
-        auto *r = static_cast<ExternalSendRecord *>(record);
-        std::lock_guard<std::mutex> lock(echo_mutex_);
-        echoes_.push_back(static_cast<char *>(r->data));
-        return 0;
-    });
     host.call_main("load");
     host.call_main("start");
     ASSERT_TRUE(gw::service_library_bound());
@@ -68,6 +60,7 @@ void Conversations::stop_plugin() {
         for (gw::ConferenceEntry *e : gw::conferences()) windows.push_back(e->window_id);
     }
     for (int w : windows) close_window(w);
+    host.pump(); // echoes nobody delivered yet
     host.call_main("stop");
     EXPECT_TRUE(gw::connections_empty());
     // The host discards its window menus, and with them their targets.
@@ -84,7 +77,6 @@ void Conversations::stop_plugin() {
 
 void Conversations::TearDown() {
     stop_plugin();
-    for (char *echo : take_echoes()) std::free(echo);
     host.call_main("unload");
     NMSimReset();
 }
@@ -202,18 +194,14 @@ std::string Conversations::line(const char *key, gw::TextParams params) {
     return gw::html_escape(gw::FormatText(key, params));
 }
 
-std::vector<char *> Conversations::take_echoes() {
-    std::lock_guard<std::mutex> lock(echo_mutex_);
-    std::vector<char *> out;
-    out.swap(echoes_);
+std::vector<std::string> Conversations::echoes() const {
+    std::vector<std::string> out;
+    for (const Call &c : host.calls("pluginExternalSend")) out.push_back(c.str("data"));
     return out;
 }
 
 bool Conversations::wait_for_echoes(size_t count) {
-    return eventually([&] {
-        std::lock_guard<std::mutex> lock(echo_mutex_);
-        return echoes_.size() >= count;
-    });
+    return host.wait_for_count("pluginExternalSend", count);
 }
 
 } // namespace convtest

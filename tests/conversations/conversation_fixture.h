@@ -67,9 +67,9 @@ class Conversations : public ::testing::Test {
     // and HTML-escaped.
     static std::string line(const char *key, gw::TextParams params = {});
 
-    // The echoes the worker asked the host to hand back ("pluginExternalSend");
-    // the test owns each string.
-    std::vector<char *> take_echoes();
+    // The strings the worker asked the host to hand back to the plug-in
+    // ("pluginExternalSend"), in order; the host delivers them with pump().
+    std::vector<std::string> echoes() const;
     bool wait_for_echoes(size_t count);
 
     // Ends the plug-in ("stop") and reports handles the simulator still has out.
@@ -78,10 +78,6 @@ class Conversations : public ::testing::Test {
     TestHost host;
     std::unique_ptr<gw::testing::TempDir> settings;
     bool stopped = false;
-
-  private:
-    std::mutex echo_mutex_;
-    std::vector<char *> echoes_;
 };
 
 } // namespace convtest
