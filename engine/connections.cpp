@@ -5,6 +5,7 @@
 #include "engine/account.h"
 #include "engine/command_queue.h"
 #include "events/conference_handles.h"
+#include "engine/command_conversation_invitations.h"
 #include "engine/registry.h"
 #include "engine/registry_internal.h"
 #include "engine/text_fold.h"
@@ -128,6 +129,8 @@ void free_connection(const ConnectionPtr &connection) {
             for (NMCONFERENCE handle : invitations) retire_conference(handle, false);
         });
     }
+    // Invitations the user was asked about and has not answered go too.
+    after_registry_unlock([id = connection->id] { release_pending_invitations(id); });
 }
 
 int peek_next_connection_id() {

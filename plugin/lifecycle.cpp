@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/command_conversation_invitations.h"
 #include "engine/engine.h"
 #include "engine/service_library.h"
+#include "events/conference_handles.h"
 #include "platform/platform.h"
 #include "plugin/host_api.h"
 #include "plugin/plugin_state.h"
@@ -214,6 +216,17 @@ int on_start() {
     return 0;
 }
 
+// Invitations still waiting for an answer, and conference handles whose last
+// user has gone, are given back before the library shuts down.
+void shut_down_service() {
+    release_all_pending_invitations();
+    release_retired_conferences();
+    if (g_service_initialised) {
+        nm().NMDeInitialize();
+        g_service_initialised = false;
+    }
+}
+
 int on_stop() {
     if (!host_send_function()) return 0;
     save_settings();
@@ -234,10 +247,7 @@ int on_stop() {
     host_send("mediumRemove", &medium);
 
     stop_worker();
-    if (g_service_initialised) {
-        nm().NMDeInitialize();
-        g_service_initialised = false;
-    }
+    shut_down_service();
     close_plugin_dialogs();
     if (g_statuses_registered) {
         for (int number : g_status_numbers) {
@@ -254,10 +264,7 @@ int on_unload() {
     // No thread of the plug-in may outlive the module: a host that unloads
     // without "stop" still gets the worker ended and the library shut down.
     if (worker_running()) stop_worker();
-    if (g_service_initialised) {
-        nm().NMDeInitialize();
-        g_service_initialised = false;
-    }
+    shut_down_service();
     unbind_service_library();
     set_settings_directory("");
     set_host_send(nullptr);
