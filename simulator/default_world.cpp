@@ -33,7 +33,7 @@ const char *default_world_json() {
       "rules": [
         { "on": "login", "from": "demo", "do": "invite", "with": ["carol"], "delay_ms": 2000 },
         { "on": "joined", "from": "demo", "limit": "conference", "do": "reply", "delay_ms": 1000,
-          "text": "{\\rtf1\\ansi Welcome! Carol and I are planning {\\b lunch}.}" },
+          "text": "{\\rtf1\\ansi Welcome! Carol and I are planning \\b lunch\\b0 .}" },
         { "on": "invited", "do": "join", "delay_ms": 1000 }
       ] },
     { "id": "carol", "password": "carol", "full_name": "Carol Clark", "status": "busy",

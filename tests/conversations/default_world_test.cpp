@@ -22,7 +22,7 @@ TEST_F(Conversations, DefaultWorldPlaysOutOnItsOwnClock) {
     });
     ASSERT_TRUE(welcome);
     EXPECT_EQ(welcome->str("text"),
-              gw::rtf_to_html("{\\rtf1\\ansi Welcome! Carol and I are planning {\\b lunch}.}", true));
+              gw::rtf_to_html("{\\rtf1\\ansi Welcome! Carol and I are planning \\b lunch\\b0 .}", true));
 
     // A conversation with alice: she types, replies, and carol joins it.
     int window = open_window(*demo, "alice");

@@ -38,7 +38,7 @@ TEST_F(Peers, BobInvitesDemoWithCarolAfterLogin) {
     std::vector<Seen> msgs = demo.events().of_type(NMEVT_MESSAGE);
     ASSERT_EQ(msgs.size(), 1u);
     EXPECT_EQ(msgs[0].source, dn("bob"));
-    EXPECT_EQ(msgs[0].text, "{\\rtf1\\ansi Welcome! Carol and I are planning {\\b lunch}.}");
+    EXPECT_EQ(msgs[0].text, "{\\rtf1\\ansi Welcome! Carol and I are planning \\b lunch\\b0 .}");
     EXPECT_EQ(NMSimPendingActions(), 0);
 }
 
