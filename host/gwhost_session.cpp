@@ -1,5 +1,7 @@
 #include "host/gwhost_session.h"
 
+#include "host/gwhost_conversation.h"
+
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -70,7 +72,8 @@ std::string demo_settings() {
            "password=demo\r\n"
            "server=sim.local\r\n"
            "port=8300\r\n"
-           "auto_connect=1\r\n";
+           "auto_connect=1\r\n"
+           "always_accept_conf=1\r\n";
 }
 
 bool ensure_settings(const fs::path &dir, std::string &error) {
@@ -111,6 +114,7 @@ void Printer::line_from(std::thread::id thread, const std::string &text) {
 Session::Session(Options options, std::ostream &out)
     : options_(std::move(options)), printer_(out) {
     add_basic_commands(*this);
+    add_conversation_commands(*this);
 }
 
 Session::~Session() { testing::set_message_box_handler({}); }
@@ -294,7 +298,9 @@ int Session::run(std::istream &in) {
     call("informationRequest");
     call("load");
     call("start");
-    if (auto seconds = run_seconds(options_))
+    if (options_.demo)
+        run_demo_conversation(*this, run_seconds(options_).value_or(8));
+    else if (auto seconds = run_seconds(options_))
         wait_seconds(*seconds);
     else
         command_loop(in);
