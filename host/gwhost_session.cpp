@@ -12,6 +12,8 @@
 #include <ostream>
 #include <sstream>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "host/host_os.h"
 #include "host/message_box_hook.h"
@@ -298,6 +300,19 @@ int Session::run(std::istream &in) {
     call("informationRequest");
     call("load");
     call("start");
+    // A window's menus hand the host a target each; a host gives every one
+    // back with "menu-destroy" when it discards the window.
+    auto targets = std::make_shared<std::vector<std::pair<plugin_callback_fn, MenuTarget *>>>();
+    auto targets_mutex = std::make_shared<std::mutex>();
+    host_->on("messageMenuAdd", [targets, targets_mutex](const testing::Call &, void *record)
+                                    -> std::optional<int> {
+        auto *r = static_cast<WindowMenuRecord *>(record);
+        if (r->menu && r->menu->target) {
+            std::lock_guard<std::mutex> lock(*targets_mutex);
+            targets->emplace_back(r->menu->callback, r->menu->target);
+        }
+        return std::nullopt;
+    });
     if (options_.demo)
         run_demo_conversation(*this, run_seconds(options_).value_or(8));
     else if (auto seconds = run_seconds(options_))
@@ -305,6 +320,9 @@ int Session::run(std::istream &in) {
     else
         command_loop(in);
     call("stop");
+    host_->on("messageMenuAdd", {});
+    for (auto [callback, target] : *targets)
+        if (callback) testing::TestHost::invoke(callback, "menu-destroy", nullptr, target);
     call("unload");
     host_->unload_module();
     printer_.line(std::string("gwhost: done, ") + std::to_string(host_->calls().size()) + " host requests");
