@@ -45,6 +45,31 @@ AccountProfile *find_profile(const std::string &name) {
     return nullptr;
 }
 
+// Every field back to its default except the user name, which is never
+// written again: the host holds its text as the accounts callback's user
+// data, and other threads may be reading it.
+static void reset_to_defaults(AccountProfile &p) {
+    const AccountProfile d;
+    p.password = d.password;
+    p.server = d.server;
+    p.port = d.port;
+    p.section = d.section;
+    p.echoed_name = d.echoed_name;
+    p.auto_connect = d.auto_connect;
+    p.reconnect = d.reconnect;
+    p.reconnect_attempts = d.reconnect_attempts;
+    p.reconnect_seconds = d.reconnect_seconds;
+    p.save_passwords = d.save_passwords;
+    p.show_presence_lines = d.show_presence_lines;
+    p.misc_flag = d.misc_flag;
+    p.auto_status = d.auto_status;
+    p.always_accept_conf = d.always_accept_conf;
+    p.status_text = d.status_text;
+    p.removed = d.removed;
+    p.status = d.status;
+    p.last_connect = d.last_connect;
+}
+
 AccountProfile *find_or_create_profile(const std::string &name) {
     std::lock_guard<std::recursive_mutex> lock(profile_lock());
     if (AccountProfile *p = find_profile(name)) return p;
@@ -52,8 +77,7 @@ AccountProfile *find_or_create_profile(const std::string &name) {
     // starting over from the defaults like a new one.
     for (auto &owned : g_store)
         if (owned->username == name && !listed(owned.get())) {
-            *owned = AccountProfile{};
-            owned->username = name;
+            reset_to_defaults(*owned);
             g_listed.push_back(owned.get());
             return owned.get();
         }
