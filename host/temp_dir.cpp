@@ -60,4 +60,15 @@ std::string read_file(const std::filesystem::path &path) {
     return s.str();
 }
 
+std::string host_path(std::string path) {
+#if defined(_WIN32)
+    if (!path.empty() && path[0] == '/') {
+        for (char &c : path)
+            if (c == '/') c = '\\';
+        path = "Z:" + path;
+    }
+#endif
+    return path;
+}
+
 } // namespace gw::testing

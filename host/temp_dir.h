@@ -26,6 +26,10 @@ class TempDir {
     bool keep_ = false;
 };
 
+// A path of the build tree as the program under test sees it: build paths
+// arrive as Unix paths, and Wine shows the Unix root as drive Z:.
+std::string host_path(std::string path);
+
 // Writes `content` to `path` byte for byte; false on failure.
 bool write_file(const std::filesystem::path &path, const std::string &content);
 // The file's bytes; empty when it cannot be read.

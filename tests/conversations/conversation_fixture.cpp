@@ -14,16 +14,7 @@ namespace convtest {
 
 namespace {
 
-std::string host_path(std::string p) {
-#if defined(_WIN32)
-    if (!p.empty() && p[0] == '/') {
-        for (char &c : p)
-            if (c == '/') c = '\\';
-        p = "Z:" + p;
-    }
-#endif
-    return p;
-}
+using gw::testing::host_path;
 
 int GW_CDECL plugin_main_in_process(char *event, void *data) {
     return gw::plugin_main_dispatch(event, data);

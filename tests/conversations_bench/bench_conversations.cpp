@@ -60,16 +60,7 @@ bool wait_until(const std::function<bool()> &cond) {
     return true;
 }
 
-std::string host_path(std::string p) {
-#if defined(_WIN32)
-    if (!p.empty() && p[0] == '/') {
-        for (char &c : p)
-            if (c == '/') c = '\\';
-        p = "Z:" + p;
-    }
-#endif
-    return p;
-}
+using gw::testing::host_path;
 
 gw::ConnectionPtr connect(const std::string &user) {
     gw::AccountProfile *p = gw::find_or_create_profile(user);

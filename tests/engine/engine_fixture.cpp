@@ -12,16 +12,6 @@
 
 namespace enginetest {
 
-std::string host_path(std::string p) {
-#if defined(_WIN32)
-    if (!p.empty() && p[0] == '/') {
-        for (char &c : p)
-            if (c == '/') c = '\\';
-        p = "Z:" + p;
-    }
-#endif
-    return p;
-}
 
 void EngineFixture::SetUp() {
     gw::set_host_send(TestHost::send_function());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/registry.h"
+#include "host/temp_dir.h"
 #include "host/test_host.h"
 #include "settings/account_profile.h"
 
@@ -20,7 +21,7 @@ using gw::testing::Call;
 using gw::testing::TestHost;
 
 // Build paths arrive as Unix paths; Wine shows the Unix root as drive Z:.
-std::string host_path(std::string p);
+using gw::testing::host_path;
 
 class EngineFixture : public ::testing::Test {
   protected:

@@ -3,6 +3,8 @@
 // handle travels to the host and back.
 #include <gtest/gtest.h>
 
+#include "host/temp_dir.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -67,16 +69,7 @@ char *heap(const std::string &s) {
     return p;
 }
 
-std::string host_path(std::string p) {
-#if defined(_WIN32)
-    if (!p.empty() && p[0] == '/') {
-        for (char &c : p)
-            if (c == '/') c = '\\';
-        p = "Z:" + p;
-    }
-#endif
-    return p;
-}
+using gw::testing::host_path;
 
 class ConferenceHandles : public ::testing::Test {
   protected:

@@ -26,17 +26,7 @@ const char kModuleName[] = "libgwmessenger.so";
 const char kServiceName[] = "libnmenv1.so";
 #endif
 
-// Build paths arrive as Unix paths; Wine shows the Unix root as drive Z:.
-std::string host_path(std::string p) {
-#if defined(_WIN32)
-    if (!p.empty() && p[0] == '/') {
-        for (char &c : p)
-            if (c == '/') c = '\\';
-        p = "Z:" + p;
-    }
-#endif
-    return p;
-}
+using gw::testing::host_path;
 
 std::string language_dir() { return host_path(GW_LANGUAGE_DIR); }
 

@@ -24,17 +24,7 @@ namespace {
 
 constexpr const char *kUnknown = "Unknown Translation!";
 
-#if defined(_WIN32)
-// Build paths arrive as Unix paths; Wine shows the Unix root as drive Z:.
-std::string host_path(std::string p) {
-    if (!p.empty() && p[0] == '/') {
-        for (char &c : p)
-            if (c == '/') c = '\\';
-        p = "Z:" + p;
-    }
-    return p;
-}
-#endif
+using gw::testing::host_path;
 
 struct Language : ::testing::Test {
     TempDir dir{"gw-language"};

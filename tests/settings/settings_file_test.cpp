@@ -31,18 +31,7 @@ using gw::testing::write_file;
 
 namespace {
 
-#if defined(_WIN32)
-std::string host_path(std::string p) {
-    if (!p.empty() && p[0] == '/') {
-        for (char &c : p)
-            if (c == '/') c = '\\';
-        p = "Z:" + p;
-    }
-    return p;
-}
-#else
-std::string host_path(std::string p) { return p; }
-#endif
+using gw::testing::host_path;
 
 // Natively the account icon comes from the module's embedded table.
 const unsigned char kIconBytes[] = {0, 0, 1, 0};
