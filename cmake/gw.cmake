@@ -45,15 +45,16 @@ find_package(Threads REQUIRED)
 # System DLLs the Windows build may import (all ship with Windows).
 set(GW_WIN32_SYSTEM_LIBS user32 gdi32 comctl32 ole32 oleaut32 uuid crypt32 advapi32 shell32)
 
-# The plug-in library of one folder: every *.cpp in it, where files ending in
-# _win.cpp build only for Windows and files ending in _posix.cpp only natively;
-# files named module_*.cpp are left to the module target.
-function(gw_folder_library name)
+# The *.cpp files of the current folder that build for this target: files
+# ending in _win.cpp only for Windows, _posix.cpp only natively. With
+# SKIP_MODULE_FILES, files named module_*.cpp are left out (in plug-in
+# folders they belong to the module target).
+function(gw_folder_sources out)
+  cmake_parse_arguments(S "SKIP_MODULE_FILES" "" "" ${ARGN})
   file(GLOB all CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   set(srcs)
   foreach(f ${all})
-    if(f MATCHES "/module_[^/]*$")
-      # module_*.cpp belong to the module target itself (DllMain and the like)
+    if(S_SKIP_MODULE_FILES AND f MATCHES "/module_[^/]*$")
     elseif(f MATCHES "_win\\.cpp$")
       if(WIN32)
         list(APPEND srcs ${f})
@@ -66,6 +67,12 @@ function(gw_folder_library name)
       list(APPEND srcs ${f})
     endif()
   endforeach()
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
+
+# The plug-in library of one folder, from gw_folder_sources.
+function(gw_folder_library name)
+  gw_folder_sources(srcs SKIP_MODULE_FILES)
   if(NOT srcs)
     return()
   endif()

@@ -111,6 +111,19 @@ void put_icons(PluginInfoRecord *r, HeapBytes &small, HeapBytes &large) {
 
 const char *str_or_empty(const char *s) { return s ? s : ""; }
 
+// The medium as "mediumAdd" (adding: flags 56 to 64 set) and "mediumRemove"
+// describe it; the images are the caller's.
+MediumRecord medium_record(bool adding) {
+    auto medium = make_record<MediumRecord>();
+    medium.medium = medium_field();
+    medium.display_name = const_cast<char *>(kMediumDisplayName);
+    medium.flags_12 = medium.flags_16 = medium.flags_20 = 1;
+    medium.flags_28 = medium.flags_32 = 1;
+    medium.callback = &medium_callback;
+    if (adding) medium.flags_56 = medium.flags_60 = medium.flags_64 = 1;
+    return medium;
+}
+
 int on_information_request(PluginInfoRecord *r) {
     if (!r) return 1;
     set_host_send(r->host_send);
@@ -189,13 +202,7 @@ int on_start() {
     reset_profiles_for_start();
     engine_reset_for_start();
 
-    auto medium = make_record<MediumRecord>();
-    medium.medium = medium_field();
-    medium.display_name = const_cast<char *>(kMediumDisplayName);
-    medium.flags_12 = medium.flags_16 = medium.flags_20 = 1;
-    medium.flags_28 = medium.flags_32 = 1;
-    medium.callback = &medium_callback;
-    medium.flags_56 = medium.flags_60 = medium.flags_64 = 1;
+    MediumRecord medium = medium_record(true);
     int32_t size = 0;
     if (HeapBytes icon = png_copy(111, &size)) {
         medium.icon_data = icon.get();
@@ -238,12 +245,7 @@ int on_stop() {
         platform::sleep_ms(100);
     engine_release_noted_section_contacts();
 
-    auto medium = make_record<MediumRecord>();
-    medium.medium = medium_field();
-    medium.display_name = const_cast<char *>(kMediumDisplayName);
-    medium.flags_12 = medium.flags_16 = medium.flags_20 = 1;
-    medium.flags_28 = medium.flags_32 = 1;
-    medium.callback = &medium_callback;
+    MediumRecord medium = medium_record(false);
     host_send("mediumRemove", &medium);
 
     stop_worker();
