@@ -68,30 +68,18 @@ void send_html(Session &s, int connection_id, int window_id, const std::string &
 void add_conversation_commands(Session &s) {
     s.add_command({"open", "CONNECTION CONTACT", "opens a message window with a contact",
                    [](Session &session, const std::vector<std::string> &args) {
-                       if (args.size() < 2) {
-                           session.printer().line("usage: open CONNECTION CONTACT");
-                           return true;
-                       }
                        int window = open_window(session, std::atoi(args[0].c_str()), args[1]);
                        session.printer().line("gwhost: window " + std::to_string(window));
                        return true;
-                   }});
+                   }, 2});
     s.add_command({"send", "CONNECTION WINDOW HTML...", "sends a message into a window",
                    [](Session &session, const std::vector<std::string> &args) {
-                       if (args.size() < 3) {
-                           session.printer().line("usage: send CONNECTION WINDOW HTML...");
-                           return true;
-                       }
                        send_html(session, std::atoi(args[0].c_str()), std::atoi(args[1].c_str()),
                                  join_from(args, 2));
                        return true;
-                   }});
+                   }, 3});
     s.add_command({"type", "WINDOW on|off", "tells the plug-in the user types, or stopped",
                    [](Session &session, const std::vector<std::string> &args) {
-                       if (args.size() < 2) {
-                           session.printer().line("usage: type WINDOW on|off");
-                           return true;
-                       }
                        EditEventRecord rec{};
                        rec.record_size = sizeof rec;
                        rec.window_id = std::atoi(args[0].c_str());
@@ -99,13 +87,9 @@ void add_conversation_commands(Session &s) {
                                    args[1] == "on" ? "edit_userIsTyping" : "edit_userIsNotTyping",
                                    &rec);
                        return true;
-                   }});
+                   }, 2});
     s.add_command({"close", "WINDOW", "closes a message window",
                    [](Session &session, const std::vector<std::string> &args) {
-                       if (args.empty()) {
-                           session.printer().line("usage: close WINDOW");
-                           return true;
-                       }
                        WindowRecord rec{};
                        rec.record_size = sizeof rec;
                        rec.medium = const_cast<char *>(kMedium);
@@ -113,7 +97,7 @@ void add_conversation_commands(Session &s) {
                        rec.window_id = std::atoi(args[0].c_str());
                        call_medium(session, "medium_windowClose", &rec);
                        return true;
-                   }});
+                   }, 1});
 }
 
 void run_demo_conversation(Session &s, int seconds) {

@@ -228,6 +228,10 @@ bool Session::execute(const std::string &line) {
     for (const Command &c : commands_) {
         if (c.name == words[0]) {
             words.erase(words.begin());
+            if (words.size() < c.min_args) {
+                printer_.line("usage: " + c.name + " " + c.arguments);
+                return true;
+            }
             return c.run(*this, words);
         }
     }

@@ -60,6 +60,8 @@ struct Command {
     std::string arguments;
     std::string help;
     std::function<bool(Session &, const std::vector<std::string> &args)> run;
+    // Fewer arguments than this print the usage instead of running.
+    size_t min_args = 0;
 };
 
 class Session {
