@@ -36,8 +36,7 @@ bool is_root(const std::string &folder) { return equal_folded(folder, "root"); }
 
 // The folder named `name`; `create`: make it under the root folder when it
 // does not exist, numbered by the run-time's generator (seeded by the worker).
-bool get_folder(Connection &connection, const std::string &name, bool create,
-                OwnedFolder &folder) {
+bool get_folder(Connection &connection, const std::string &name, bool create, OwnedFolder &folder) {
     NMUSER user = user_of(connection);
     if (is_root(name)) return nm().NMGetRootFolder(user, folder.out()) == 0;
     if (nm().NMFindFolder(user, name.c_str(), folder.out()) == 0) return true;
@@ -58,7 +57,8 @@ void undo_failed_add(Connection &connection, const std::string &name) {
     bool listed = false;
     {
         RegistryLock lock;
-        if (ContactEntry *record = find_section_contact(name, section)) remove_section_contact(record);
+        if (ContactEntry *record = find_section_contact(name, section))
+            remove_section_contact(record);
         if (ContactEntry *entry = find_contact(connection, name, section)) {
             display_name = entry->display_name();
             contact_name = entry->name;

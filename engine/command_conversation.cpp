@@ -126,14 +126,22 @@ bool execute_invite_command(Connection &, const std::string &rest) {
 
 bool execute_conversation_command(Connection &connection, int code, const std::string &rest) {
     switch (code) {
-    case -1: return execute_typing_command(connection, rest);
-    case -2: return execute_invitation_command(connection, rest);
-    case -3: return execute_invite_command(connection, rest);
-    case -4: return execute_add_contact_command(connection, rest);
-    case -5: return execute_remove_contact_command(connection, rest);
-    case -6: return execute_move_contact_command(connection, rest);
-    case -7: return execute_rename_contact_command(connection, rest);
-    default: return false;
+    case -1:
+        return execute_typing_command(connection, rest);
+    case -2:
+        return execute_invitation_command(connection, rest);
+    case -3:
+        return execute_invite_command(connection, rest);
+    case -4:
+        return execute_add_contact_command(connection, rest);
+    case -5:
+        return execute_remove_contact_command(connection, rest);
+    case -6:
+        return execute_move_contact_command(connection, rest);
+    case -7:
+        return execute_rename_contact_command(connection, rest);
+    default:
+        return false;
     }
 }
 

@@ -60,7 +60,8 @@ void release_pending_invitations(int connection_id) {
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         auto [first, last] = g_pending.equal_range(connection_id);
-        for (auto it = first; it != last; ++it) handles.push_back(it->second);
+        for (auto it = first; it != last; ++it)
+            handles.push_back(it->second);
         g_pending.erase(first, last);
     }
     reject_and_release(handles);
@@ -70,7 +71,8 @@ void release_all_pending_invitations() {
     std::vector<NMCONFERENCE> handles;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
-        for (auto &entry : g_pending) handles.push_back(entry.second);
+        for (auto &entry : g_pending)
+            handles.push_back(entry.second);
         g_pending.clear();
     }
     reject_and_release(handles);

@@ -30,7 +30,8 @@ void TimedLock::unlock() {
 // Wait for the lock at most 100 ms at a time and sleep 100 ms between the
 // waits, for as long as it takes: appending never gives up.
 void CommandQueue::lock() {
-    while (!lock_.try_lock_for(std::chrono::milliseconds(100))) platform::sleep_ms(100);
+    while (!lock_.try_lock_for(std::chrono::milliseconds(100)))
+        platform::sleep_ms(100);
 }
 
 void CommandQueue::push(std::string command) {
@@ -122,13 +123,15 @@ NMCONFERENCE conference_from_field(std::string_view text) {
 
 int decimal_value(std::string_view text) {
     size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     long long value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1;
     }
     if (negative) value = -value;
     if (value > INT_MAX) value = INT_MAX;

@@ -3,8 +3,8 @@
 
 #include "engine/registry.h"
 #include "engine/registry_internal.h"
-#include "events/conference_handles.h"
 #include "engine/text_fold.h"
+#include "events/conference_handles.h"
 
 namespace gw {
 
@@ -34,7 +34,8 @@ ConferenceEntry *find_conference_by_title(int connection_id, std::string_view ti
 ConferenceEntry *find_conference_by_peer(int connection_id, std::string_view peer_name) {
     RegistryLock lock;
     for (const auto &e : g_conferences)
-        if (e->connection_id == connection_id && e->peer_name && equal_folded(*e->peer_name, peer_name))
+        if (e->connection_id == connection_id && e->peer_name &&
+            equal_folded(*e->peer_name, peer_name))
             return e.get();
     return nullptr;
 }
@@ -57,7 +58,8 @@ std::vector<ConferenceEntry *> conferences() {
     RegistryLock lock;
     std::vector<ConferenceEntry *> out;
     out.reserve(g_conferences.size());
-    for (const auto &e : g_conferences) out.push_back(e.get());
+    for (const auto &e : g_conferences)
+        out.push_back(e.get());
     return out;
 }
 

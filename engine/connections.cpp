@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "engine/account.h"
-#include "engine/command_queue.h"
-#include "events/conference_handles.h"
 #include "engine/command_conversation_invitations.h"
+#include "engine/command_queue.h"
 #include "engine/registry.h"
 #include "engine/registry_internal.h"
 #include "engine/text_fold.h"
 #include "engine/worker.h"
+#include "events/conference_handles.h"
 #include "platform/platform.h"
 #include "plugin/host_api.h"
 #include "requests/medium_callback.h"
@@ -31,7 +31,8 @@ std::string account_name_of(AccountProfile *profile) {
 
 Connection::Connection(int id, AccountProfile *profile, std::string user_name)
     : id(id), profile(profile), user_name(std::move(user_name)),
-      menu(new_root_menu(MENU_TARGET_CONNECTION, id, account_name_of(profile), section_of(profile))) {}
+      menu(new_root_menu(MENU_TARGET_CONNECTION, id, account_name_of(profile),
+                         section_of(profile))) {}
 
 Connection::~Connection() { free_menu_tree(menu); }
 
@@ -115,7 +116,8 @@ void free_connection(const ConnectionPtr &connection) {
         std::optional<ParsedCommand> parsed = parse_command(command);
         if (!parsed || parsed->code != -2) continue;
         if (auto fields = split_field(parsed->rest))
-            if (NMCONFERENCE handle = conference_from_field(fields->second)) invitations.push_back(handle);
+            if (NMCONFERENCE handle = conference_from_field(fields->second))
+                invitations.push_back(handle);
     }
     RegistryLock lock;
     g_connections.erase(std::remove(g_connections.begin(), g_connections.end(), connection),
@@ -126,7 +128,8 @@ void free_connection(const ConnectionPtr &connection) {
         if (conv->connection_id == connection->id) remove_conference(conv);
     if (!invitations.empty()) {
         after_registry_unlock([invitations] {
-            for (NMCONFERENCE handle : invitations) retire_conference(handle, false);
+            for (NMCONFERENCE handle : invitations)
+                retire_conference(handle, false);
         });
     }
     // Invitations the user was asked about and has not answered go too.

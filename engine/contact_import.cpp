@@ -27,9 +27,7 @@ struct TextBuffer {
 };
 
 // The host's group list for an entry: none for the root folder.
-bool has_group_list(const std::optional<std::string> &group) {
-    return group && *group != "root";
-}
+bool has_group_list(const std::optional<std::string> &group) { return group && *group != "root"; }
 
 struct HostUpdate {
     const char *status = nullptr;
@@ -138,8 +136,9 @@ void plan_presence(PresencePlan &plan, Connection &connection, ContactEntry &ent
 void send_presence(const PresencePlan &plan) {
     for (const InfoLine &line : plan.lines) {
         if (line.with_reason)
-            PostInfoLine(plan.connection_id, -1, line.key,
-                         {{"username", plan.display}, {"reason", plan.reason}, {"time", plan.time_text}});
+            PostInfoLine(
+                plan.connection_id, -1, line.key,
+                {{"username", plan.display}, {"reason", plan.reason}, {"time", plan.time_text}});
         else
             PostInfoLine(plan.connection_id, -1, line.key,
                          {{"username", plan.display}, {"time", plan.time_text}});
@@ -279,7 +278,8 @@ bool import_contact_list(Connection &connection) {
     int count = 0;
     if (nm().NMGetFolderContactsCount(root, 1, &count) != 0) count = 0;
     TimeText clock;
-    for (int i = 0; i < count; ++i) import_one(connection, root, i, true, clock);
+    for (int i = 0; i < count; ++i)
+        import_one(connection, root, i, true, clock);
     int folders = 0;
     if (nm().NMGetSubFolderCount(root, &folders) != 0) folders = 0;
     for (int f = 0; f < folders; ++f) {
@@ -287,7 +287,8 @@ bool import_contact_list(Connection &connection) {
         if (nm().NMGetSubFolder(root, f, &sub) != 0) continue;
         int in_sub = 0;
         if (nm().NMGetFolderContactsCount(sub, 1, &in_sub) != 0) in_sub = 0;
-        for (int i = 0; i < in_sub; ++i) import_one(connection, sub, i, false, clock);
+        for (int i = 0; i < in_sub; ++i)
+            import_one(connection, sub, i, false, clock);
         nm().NMReleaseFolder(&sub);
     }
     nm().NMReleaseFolder(&root);

@@ -19,7 +19,8 @@ std::optional<uint64_t> g_noted_serial;
 void engine_reset_for_start() {
     if (worker_running()) {
         // Records are freed by the worker only while it runs.
-        for (const ConnectionPtr &c : connections()) request_removal(*c);
+        for (const ConnectionPtr &c : connections())
+            request_removal(*c);
         return;
     }
     std::vector<ConnectionPtr> left;

@@ -25,33 +25,33 @@
 extern "C" {
 #endif
 
-typedef struct NMUser_         *NMUSER;
-typedef struct NMFolder_       *NMFOLDER;
-typedef struct NMContact_      *NMCONTACT;
+typedef struct NMUser_ *NMUSER;
+typedef struct NMFolder_ *NMFOLDER;
+typedef struct NMContact_ *NMCONTACT;
 typedef struct NMContactArray_ *NMCONTACTARRAY;
-typedef struct NMConference_   *NMCONFERENCE;
-typedef struct NMMessage_      *NMMESSAGE;
-typedef struct NMEvent_        *NMEVENT;
-typedef int NMERR;                                /* 0 = success */
+typedef struct NMConference_ *NMCONFERENCE;
+typedef struct NMMessage_ *NMMESSAGE;
+typedef struct NMEvent_ *NMEVENT;
+typedef int NMERR; /* 0 = success */
 
 /* type: only the low 16 bits carry the event type (the library may set higher bits) */
-typedef int (NM_CALL *NMEventCallback)(NMEVENT event, unsigned int type, int user_data);
+typedef int(NM_CALL *NMEventCallback)(NMEVENT event, unsigned int type, int user_data);
 
 /* library */
 NM_EXPORT NMERR NM_CALL NMInitialize(void);
-NM_EXPORT NMERR NM_CALL NMSetTextEncoding(int encoding);            /* 0 = UTF-8 texts */
+NM_EXPORT NMERR NM_CALL NMSetTextEncoding(int encoding); /* 0 = UTF-8 texts */
 NM_EXPORT NMERR NM_CALL NMDeInitialize(void);
 
 /* login */
 NM_EXPORT NMERR NM_CALL NMCreateUser(NMUSER *user);
 NM_EXPORT NMERR NM_CALL NMSetUserAgent(NMUSER user, const char *agent);
 NM_EXPORT NMERR NM_CALL NMLogin(const char *user_name, const char *password, int flags,
-              const char *server, int port, NMEventCallback callback,
-              int user_data, NMUSER *user);
+                                const char *server, int port, NMEventCallback callback,
+                                int user_data, NMUSER *user);
 NM_EXPORT NMERR NM_CALL NMLogout(NMUSER user);
 NM_EXPORT NMERR NM_CALL NMReleaseUser(NMUSER *user);
 NM_EXPORT NMERR NM_CALL NMSetUserStatus(NMUSER user, int status, const char *status_text,
-                      const char *auto_reply);
+                                        const char *auto_reply);
 NM_EXPORT NMERR NM_CALL NMGetUserID(NMUSER user, char *buffer, int size);
 NM_EXPORT NMERR NM_CALL NMGetUserFullName(NMUSER user, char *buffer, int size);
 
@@ -59,13 +59,14 @@ NM_EXPORT NMERR NM_CALL NMGetUserFullName(NMUSER user, char *buffer, int size);
 NM_EXPORT NMERR NM_CALL NMGetRootFolder(NMUSER user, NMFOLDER *folder);
 NM_EXPORT NMERR NM_CALL NMFindFolder(NMUSER user, const char *name, NMFOLDER *folder);
 NM_EXPORT NMERR NM_CALL NMCreateFolder(NMFOLDER parent, const char *name, int sequence,
-                     NMFOLDER *folder);
+                                       NMFOLDER *folder);
 NM_EXPORT NMERR NM_CALL NMGetSubFolderCount(NMFOLDER folder, int *count);
 NM_EXPORT NMERR NM_CALL NMGetSubFolder(NMFOLDER folder, int index, NMFOLDER *sub_folder);
 NM_EXPORT NMERR NM_CALL NMGetFolderName(NMFOLDER folder, char *buffer, int size);
 NM_EXPORT NMERR NM_CALL NMGetFolderContactsCount(NMFOLDER folder, int flags, int *count);
 NM_EXPORT NMERR NM_CALL NMGetFolderContact(NMFOLDER folder, int index, NMCONTACT *contact);
-NM_EXPORT NMERR NM_CALL NMCreateFolderContact(NMFOLDER folder, const char *name, NMCONTACT *contact);
+NM_EXPORT NMERR NM_CALL NMCreateFolderContact(NMFOLDER folder, const char *name,
+                                              NMCONTACT *contact);
 NM_EXPORT NMERR NM_CALL NMRemoveFolderContact(NMFOLDER folder, NMCONTACT contact);
 NM_EXPORT NMERR NM_CALL NMMoveFolderContact(NMFOLDER folder, NMCONTACT contact);
 NM_EXPORT NMERR NM_CALL NMFindContactByName(NMUSER user, const char *name, NMCONTACT *contact);
@@ -79,9 +80,9 @@ NM_EXPORT NMERR NM_CALL NMGetDisplayContactID(NMCONTACT contact, char *buffer, i
 NM_EXPORT NMERR NM_CALL NMGetContactDisplayName(NMCONTACT contact, char *buffer, int size);
 NM_EXPORT NMERR NM_CALL NMGetContactFullName(NMCONTACT contact, char *buffer, int size);
 NM_EXPORT NMERR NM_CALL NMGetContactStatus(NMCONTACT contact, unsigned short *status,
-                         char *status_text, int size);
+                                           char *status_text, int size);
 NM_EXPORT NMERR NM_CALL NMGetContactFromContactArray(NMCONTACTARRAY array, int index,
-                                   NMCONTACT *contact);
+                                                     NMCONTACT *contact);
 NM_EXPORT NMERR NM_CALL NMReleaseContact(NMCONTACT *contact);
 NM_EXPORT NMERR NM_CALL NMReleaseContactArray(NMCONTACTARRAY *array);
 
@@ -92,10 +93,12 @@ NM_EXPORT NMERR NM_CALL NMRejectConference(NMCONFERENCE *conference);
 NM_EXPORT NMERR NM_CALL NMLeaveConference(NMCONFERENCE *conference, const char *text);
 NM_EXPORT NMERR NM_CALL NMReleaseConference(NMCONFERENCE *conference);
 NM_EXPORT NMERR NM_CALL NMGetConferenceContacts(NMCONFERENCE conference,
-                              NMCONTACTARRAY *participants, int *participant_count,
-                              NMCONTACTARRAY *invitees, int *invitee_count);
-NM_EXPORT NMERR NM_CALL NMAddConferenceRecipient(NMCONFERENCE conference, const char *name, int flags);
-NM_EXPORT int   NM_CALL NMAreConferencesEqual(NMCONFERENCE a, NMCONFERENCE b);   /* 1 = equal */
+                                                NMCONTACTARRAY *participants,
+                                                int *participant_count, NMCONTACTARRAY *invitees,
+                                                int *invitee_count);
+NM_EXPORT NMERR NM_CALL NMAddConferenceRecipient(NMCONFERENCE conference, const char *name,
+                                                 int flags);
+NM_EXPORT int NM_CALL NMAreConferencesEqual(NMCONFERENCE a, NMCONFERENCE b); /* 1 = equal */
 NM_EXPORT NMERR NM_CALL NMIsConferenceSecure(NMCONFERENCE conference, int *secure);
 NM_EXPORT NMERR NM_CALL NMSendTyping(NMCONFERENCE conference, int typing);
 NM_EXPORT NMERR NM_CALL NMCreateMessage(NMCONFERENCE conference, NMMESSAGE *message);
@@ -117,10 +120,10 @@ NM_EXPORT NMERR NM_CALL NMGetPrivacyDefaultDeny(NMUSER user, int *default_deny);
 NM_EXPORT NMERR NM_CALL NMSetPrivacyDefaultDeny(NMUSER user, int default_deny);
 NM_EXPORT NMERR NM_CALL NMGetPrivacyAllowedCount(NMUSER user, int *count);
 NM_EXPORT NMERR NM_CALL NMGetPrivacyAllowedEntry(NMUSER user, int index, char *id, int id_size,
-                               char *name, int name_size, int *extra);
+                                                 char *name, int name_size, int *extra);
 NM_EXPORT NMERR NM_CALL NMGetPrivacyDeniedCount(NMUSER user, int *count);
 NM_EXPORT NMERR NM_CALL NMGetPrivacyDeniedEntry(NMUSER user, int index, char *id, int id_size,
-                              char *name, int name_size, int *extra);
+                                                char *name, int name_size, int *extra);
 NM_EXPORT NMERR NM_CALL NMCreatePrivacyAllowedEntry(NMUSER user, const char *id, const char *name);
 NM_EXPORT NMERR NM_CALL NMCreatePrivacyDeniedEntry(NMUSER user, const char *id, const char *name);
 NM_EXPORT NMERR NM_CALL NMRemovePrivacyAllowedEntry(NMUSER user, const char *id);

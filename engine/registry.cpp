@@ -32,8 +32,8 @@ uint64_t g_next_serial = 1;
 // thread_local state: the module may be unloaded and loaded again within one
 // process, and per-thread destructors of a module that is gone crash the
 // threads that outlive it.)
-int g_depth = 0;                                   // guarded by g_registry_mutex
-std::vector<std::function<void()>> g_pending;      // guarded by g_registry_mutex
+int g_depth = 0;                              // guarded by g_registry_mutex
+std::vector<std::function<void()>> g_pending; // guarded by g_registry_mutex
 std::atomic<std::thread::id> g_owner{std::thread::id()};
 
 } // namespace
@@ -52,7 +52,8 @@ RegistryLock::~RegistryLock() {
     g_registry_mutex.unlock();
     // In the order queued; a call that queues more while no lock is held
     // runs it at once, as if there were no lock at all.
-    for (std::function<void()> &fn : due) fn();
+    for (std::function<void()> &fn : due)
+        fn();
 }
 
 void after_registry_unlock(std::function<void()> fn) {
@@ -84,9 +85,11 @@ ContactEntry::~ContactEntry() { free_menu_tree(menu); }
 void ContactEntry::set_display_name(std::string display_name) {
     RegistryLock lock;
     const bool indexed = owner_ && owner_->display_indexed();
-    if (indexed) ContactList::index_remove(owner_->by_display_, owner_->key(display_name_, section), this);
+    if (indexed)
+        ContactList::index_remove(owner_->by_display_, owner_->key(display_name_, section), this);
     display_name_ = std::move(display_name);
-    if (indexed) ContactList::index_add(owner_->by_display_, owner_->key(display_name_, section), this);
+    if (indexed)
+        ContactList::index_add(owner_->by_display_, owner_->key(display_name_, section), this);
 }
 
 void ContactEntry::set_dn(std::optional<std::string> dn) {
@@ -128,7 +131,9 @@ uint64_t ContactList::key(std::string_view text, const Section &section) const {
     return h;
 }
 
-void ContactList::index_add(Index &index, uint64_t key, ContactEntry *entry) { index.emplace(key, entry); }
+void ContactList::index_add(Index &index, uint64_t key, ContactEntry *entry) {
+    index.emplace(key, entry);
+}
 
 void ContactList::index_remove(Index &index, uint64_t key, ContactEntry *entry) {
     auto [first, last] = index.equal_range(key);
@@ -170,7 +175,8 @@ std::unique_ptr<ContactEntry> ContactList::unlink(ContactEntry *entry) {
     RegistryLock lock;
     if (!entry || entry->owner_ != this) return nullptr;
     index_remove(by_name_, key(entry->name, entry->section), entry);
-    if (display_indexed()) index_remove(by_display_, key(entry->display_name_, entry->section), entry);
+    if (display_indexed())
+        index_remove(by_display_, key(entry->display_name_, entry->section), entry);
     if (entry->dn_) index_remove(by_dn_, key(*entry->dn_, entry->section), entry);
     unlink_node(entry);
     return std::unique_ptr<ContactEntry>(entry);
@@ -211,7 +217,8 @@ ContactEntry *ContactList::find_display(std::string_view text, const Section &se
         return newest_in_list(by_display_, Field::Display, text, section);
     }
     for (ContactEntry *e = head_; e; e = e->next_)
-        if (equal_folded(e->display_name_, text) && (!keyed_by_section_ || sections_equal(e->section, section)))
+        if (equal_folded(e->display_name_, text) &&
+            (!keyed_by_section_ || sections_equal(e->section, section)))
             return e;
     return nullptr;
 }
@@ -246,7 +253,8 @@ std::vector<ContactEntry *> ContactList::entries() const {
     RegistryLock lock;
     std::vector<ContactEntry *> out;
     out.reserve(size_);
-    for (ContactEntry *e = head_; e; e = e->next_) out.push_back(e);
+    for (ContactEntry *e = head_; e; e = e->next_)
+        out.push_back(e);
     return out;
 }
 

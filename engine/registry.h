@@ -286,7 +286,8 @@ std::vector<ContactEntry *> section_contacts();
 // The live section-wide list itself (lock held).
 ContactList &section_contact_list();
 
-// ---- conversations (lock held for the returned pointer) ------------------------------------------
+// ---- conversations (lock held for the returned pointer)
+// ------------------------------------------
 
 // One open host message window. Guarded by the registry lock. The entry owns
 // its conference handle: remove_conference leaves and releases it.
@@ -314,7 +315,8 @@ void remove_conference(ConferenceEntry *entry);
 // Every entry in list order (newest first); a snapshot.
 std::vector<ConferenceEntry *> conferences();
 
-// ---- menu trees -----------------------------------------------------------------------------------
+// ---- menu trees
+// -----------------------------------------------------------------------------------
 
 // Menu records and their texts are allocated with these, so that
 // free_menu_tree can release trees built anywhere in the plug-in.
@@ -329,7 +331,8 @@ MenuEntry *new_root_menu(int target_kind, int target_id, const std::string &name
 // in the same list, each with its texts and target.
 void free_menu_tree(MenuEntry *entry);
 
-// ---- lifecycle ---------------------------------------------------------------------------------------
+// ---- lifecycle
+// ---------------------------------------------------------------------------------------
 
 // The next connection id (ids grow from 0 and are never reused).
 int peek_next_connection_id();

@@ -10,7 +10,7 @@
 
 namespace gw::registry_detail {
 
-extern std::vector<ConnectionPtr> g_connections;                   // newest first
+extern std::vector<ConnectionPtr> g_connections;                    // newest first
 extern std::vector<std::unique_ptr<ConferenceEntry>> g_conferences; // newest first
 // Never reused while the module is loaded.
 extern int g_next_connection_id;

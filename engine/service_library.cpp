@@ -14,8 +14,10 @@ namespace {
 template <typename F> struct Failing;
 template <typename R, typename... A> struct Failing<R(NM_CALL *)(A...)> {
     static R NM_CALL call(A...) {
-        if constexpr (std::is_same_v<R, int>) return 1;
-        else return R{};
+        if constexpr (std::is_same_v<R, int>)
+            return 1;
+        else
+            return R{};
     }
 };
 

@@ -16,13 +16,19 @@ struct StatusWords {
 
 StatusWords words_for(int code) {
     switch (code) {
-    case 0: return {"online", "available"};
-    case 1: return {"busy", "busy"};
+    case 0:
+        return {"online", "available"};
+    case 1:
+        return {"busy", "busy"};
     case 2:
-    case 99: return {"away", "away"};
-    case 12: return {"invisible", "invisible"};
-    case -1: return {"offline", "offline"};
-    default: return {"online", nullptr};
+    case 99:
+        return {"away", "away"};
+    case 12:
+        return {"invisible", "invisible"};
+    case -1:
+        return {"offline", "offline"};
+    default:
+        return {"online", nullptr};
     }
 }
 } // namespace

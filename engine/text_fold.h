@@ -8,11 +8,14 @@
 
 namespace gw {
 
-inline char fold_char(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char fold_char(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 inline std::string fold(std::string_view text) {
     std::string out(text);
-    for (char &c : out) c = fold_char(c);
+    for (char &c : out)
+        c = fold_char(c);
     return out;
 }
 

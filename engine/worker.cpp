@@ -162,7 +162,8 @@ void restore_status(Connection &c, const AccountProfile &account, bool retry) {
         nm().NMSetUserStatus(user, 99, account.status_text ? account.status_text->c_str() : nullptr,
                              nullptr);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -181,7 +182,8 @@ void synchronise_section(Connection &c, const Section &section) {
                                escape_field(record->name));
         }
     }
-    for (std::string &command : commands) queue_command(c, std::move(command));
+    for (std::string &command : commands)
+        queue_command(c, std::move(command));
 }
 
 void after_login(Connection &c, bool retry) {
@@ -285,8 +287,12 @@ void phase_one(const ConnectionPtr &c) {
 // connection waits for its retry time).
 bool phase_two(const ConnectionPtr &c, bool last) {
     switch (c->state.load()) {
-    case -1: pause_for_idle(100); return true;
-    case 3: attempt(*c, false); return true;
+    case -1:
+        pause_for_idle(100);
+        return true;
+    case 3:
+        attempt(*c, false);
+        return true;
     case 0: {
         AccountProfile account = account_snapshot(*c);
         int64_t waited = platform::now_seconds() - c->last_attempt.load();
@@ -310,8 +316,11 @@ bool phase_two(const ConnectionPtr &c, bool last) {
         attempt(*c, true);
         return true;
     }
-    case 1: run_batch(*c); return true;
-    default: return true;
+    case 1:
+        run_batch(*c);
+        return true;
+    default:
+        return true;
     }
 }
 

@@ -86,9 +86,8 @@ int on_participant_joined(NMEVENT event, Connection &connection) {
     if (in_participants(view.window_id, p.name)) return p.result;
     OwnedContact contact;
     if (nm().NMGetEventContact(event, contact.out()) != 0) return p.result;
-    int count = change_participants(view.window_id, [&](std::vector<std::string> &list) {
-        participant_add(list, p.name);
-    });
+    int count = change_participants(
+        view.window_id, [&](std::vector<std::string> &list) { participant_add(list, p.name); });
     if (count < 0) return p.result;
     Shown who = read_shown(contact.get());
     contact.reset();
@@ -111,9 +110,8 @@ int on_participant_left(NMEVENT event, Connection &connection) {
     if (!in_participants(view.window_id, p.name)) return p.result;
     OwnedContact contact;
     if (nm().NMGetEventContact(event, contact.out()) != 0) return p.result;
-    int count = change_participants(view.window_id, [&](std::vector<std::string> &list) {
-        participant_remove(list, p.name);
-    });
+    int count = change_participants(
+        view.window_id, [&](std::vector<std::string> &list) { participant_remove(list, p.name); });
     if (count < 0) return p.result;
     Shown who = read_shown(contact.get());
     contact.reset();

@@ -65,7 +65,8 @@ ConversationView join_invited_conference(Connection &connection, NMCONFERENCE co
         RegistryLock lock;
         if (ConferenceEntry *e = find_conference_by_window(view.window_id)) {
             e->conference = conference;
-            for (const Member &m : participants) participant_add(e->participants, m.display_id);
+            for (const Member &m : participants)
+                participant_add(e->participants, m.display_id);
             view = view_of(*e);
             bound = true;
         }

@@ -86,8 +86,7 @@ ConversationView open_private_window(Connection &connection, const std::string &
     }
     if (created) {
         WindowDescription description(OptionsUse::Open, connection.id, view.title, view.title,
-                                      outgoing, "",
-                                      own_full_name(connection), known);
+                                      outgoing, "", own_full_name(connection), known);
         view.window_id = open_host_window(created, description);
         register_edit_event(view.window_id, "edit_userIsTyping");
         register_edit_event(view.window_id, "edit_userIsNotTyping");

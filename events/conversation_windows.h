@@ -20,8 +20,7 @@ ConversationView open_private_window(Connection &connection, const std::string &
                                      bool outgoing);
 
 // A new group window titled `title`, named uniquely "Group Conversation <n>".
-ConversationView open_group_window(Connection &connection, const std::string &title,
-                                   bool outgoing);
+ConversationView open_group_window(Connection &connection, const std::string &title, bool outgoing);
 
 // The window's context menu and its menu bar menu "menuBarActions".
 void add_window_menus(Connection &connection, int window_id, const std::string &title);

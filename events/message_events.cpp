@@ -16,8 +16,7 @@ namespace gw {
 
 namespace {
 
-void send_state(const Connection &connection, int window_id, const char *state,
-                const char *value) {
+void send_state(const Connection &connection, int window_id, const char *state, const char *value) {
     auto rec = make_record<StateRecord>();
     rec.connection_id = connection.id;
     rec.window_id = window_id;

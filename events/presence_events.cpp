@@ -17,9 +17,9 @@ namespace gw {
 namespace {
 
 struct Presence {
-    const char *window_key;   // line in the contact's private window, or null
-    const char *status_key;   // line in the status window
-    const char *reason_key;   // the same with the status text, or null
+    const char *window_key; // line in the contact's private window, or null
+    const char *status_key; // line in the status window
+    const char *reason_key; // the same with the status text, or null
     int online, away;
     const char *word;
     int level;
@@ -31,8 +31,13 @@ Presence presence_for(int code, bool was_away) {
     case 1:
         return {"infoContactOffline", "infoContactOffline", nullptr, 0, 0, "offline", 0};
     case 2:
-        return {"infoContactOnline", was_away ? "infoContactReturn" : "infoContactOnline",
-                nullptr, 1, 0, "online", 10};
+        return {"infoContactOnline",
+                was_away ? "infoContactReturn" : "infoContactOnline",
+                nullptr,
+                1,
+                0,
+                "online",
+                10};
     case 3:
         return {nullptr, "infoContactAway", "infoContactAwayReason", 1, 1, "busy", 5};
     case 5:
@@ -117,7 +122,8 @@ int on_undeliverable(NMEVENT event, Connection &connection) {
     OwnedContact contact;
     if (nm().NMGetEventContact(event, contact.out()) != 0) return 0;
     ServiceText dn = read_service_text(nm().NMGetContactDN, contact.get());
-    Section section = with_profile(*connection.profile, [](AccountProfile &p) { return p.section; });
+    Section section =
+        with_profile(*connection.profile, [](AccountProfile &p) { return p.section; });
     std::string name;
     {
         RegistryLock lock;

@@ -13,8 +13,8 @@ int on_logged_in_elsewhere(NMEVENT, Connection &connection) {
     PostInfoLine(connection.id, -1, "infoLoggedoffOtherAcct");
     take_contacts_offline(connection);
     // Logged out and kept offline: the other login wins.
-    change_flags(connection, {.disconnect_requested = 1, .remove_requested = 0, .hold = 1,
-                              .attempts = 0});
+    change_flags(connection,
+                 {.disconnect_requested = 1, .remove_requested = 0, .hold = 1, .attempts = 0});
     return 0;
 }
 
@@ -22,19 +22,19 @@ int on_connection_lost(NMEVENT, Connection &connection) {
     if (connection.disconnect_requested.load() != 0) return 0;
     PostInfoLine(connection.id, -1, "infoDisconnected");
     take_contacts_offline(connection);
-    bool reconnect = with_profile(*connection.profile, [](AccountProfile &p) { return p.reconnect; });
+    bool reconnect =
+        with_profile(*connection.profile, [](AccountProfile &p) { return p.reconnect; });
     if (reconnect)
         change_flags(connection, {.disconnect_requested = 1, .remove_requested = 0, .hold = 0});
     else
-        change_flags(connection, {.disconnect_requested = 1, .remove_requested = 0, .hold = 1,
-                                  .attempts = 0});
+        change_flags(connection,
+                     {.disconnect_requested = 1, .remove_requested = 0, .hold = 1, .attempts = 0});
     return 0;
 }
 
 int on_connecting(NMEVENT, Connection &connection) {
-    std::string server = with_profile(*connection.profile, [](AccountProfile &p) {
-        return p.server.value_or(std::string());
-    });
+    std::string server = with_profile(
+        *connection.profile, [](AccountProfile &p) { return p.server.value_or(std::string()); });
     PostInfoLine(connection.id, -1, "infoConnecting", {{"servername", server}});
     return 0;
 }

@@ -10,6 +10,8 @@ std::string presence_time_stamp_from_ctime(std::string text) {
     return text;
 }
 
-std::string presence_time_stamp() { return presence_time_stamp_from_ctime(platform::local_ctime()); }
+std::string presence_time_stamp() {
+    return presence_time_stamp_from_ctime(platform::local_ctime());
+}
 
 } // namespace gw

@@ -20,7 +20,8 @@ WindowDescription::WindowDescription(OptionsUse use, int connection_id, const st
       title_(title.empty() ? name : title), unique_name_(unique_name), full_name_(own_full_name) {
     std::strcpy(direction_, outgoing ? "outgoing" : "incoming");
     options_.record_size = window_options_size(use);
-    for (int32_t &flag : options_.flags) flag = 1;
+    for (int32_t &flag : options_.flags)
+        flag = 1;
     options_.value_48 = 5120;
     options_.own_full_name = full_name_.empty() ? nullptr : full_name_.data();
     options_.on_contact_list = on_contact_list ? 1 : 0;

@@ -31,7 +31,8 @@ void morph_to_group(Connection &connection, const ConversationView &view,
     int window_id = send_morph(from, to);
     {
         RegistryLock lock;
-        if (ConferenceEntry *e = find_conference_by_window(view.window_id)) e->window_id = window_id;
+        if (ConferenceEntry *e = find_conference_by_window(view.window_id))
+            e->window_id = window_id;
     }
 
     // The partner first, then the one who joined; until the entry changes
@@ -68,7 +69,8 @@ void morph_to_private(Connection &connection, const ConversationView &view,
     PostInfoLine(connection.id, view.window_id, "infoChatLeave",
                  {{"username", shown_name(display_id, display_name)}});
 
-    Section section = with_profile(*connection.profile, [](AccountProfile &p) { return p.section; });
+    Section section =
+        with_profile(*connection.profile, [](AccountProfile &p) { return p.section; });
     std::string listed, partner, title;
     bool known = false;
     {

@@ -71,13 +71,15 @@ void add_conversation_commands(Session &s) {
                        int window = open_window(session, std::atoi(args[0].c_str()), args[1]);
                        session.printer().line("gwhost: window " + std::to_string(window));
                        return true;
-                   }, 2});
+                   },
+                   2});
     s.add_command({"send", "CONNECTION WINDOW HTML...", "sends a message into a window",
                    [](Session &session, const std::vector<std::string> &args) {
                        send_html(session, std::atoi(args[0].c_str()), std::atoi(args[1].c_str()),
                                  join_from(args, 2));
                        return true;
-                   }, 3});
+                   },
+                   3});
     s.add_command({"type", "WINDOW on|off", "tells the plug-in the user types, or stopped",
                    [](Session &session, const std::vector<std::string> &args) {
                        EditEventRecord rec{};
@@ -87,7 +89,8 @@ void add_conversation_commands(Session &s) {
                                    args[1] == "on" ? "edit_userIsTyping" : "edit_userIsNotTyping",
                                    &rec);
                        return true;
-                   }, 2});
+                   },
+                   2});
     s.add_command({"close", "WINDOW", "closes a message window",
                    [](Session &session, const std::vector<std::string> &args) {
                        WindowRecord rec{};
@@ -97,31 +100,37 @@ void add_conversation_commands(Session &s) {
                        rec.window_id = std::atoi(args[0].c_str());
                        call_medium(session, "medium_windowClose", &rec);
                        return true;
-                   }, 1});
+                   },
+                   1});
 }
 
 void run_demo_conversation(Session &s, int seconds) {
     auto start = std::chrono::steady_clock::now();
     // Logged in once the plug-in says so in the status window.
-    auto online = s.host().wait_for("connectionUpdate", [](const testing::Call &c) {
-        return c.str("status") == "online" && c.num("conn", -1) == 0;
-    }, std::chrono::seconds(5));
-    auto connected = s.host().wait_for("messageReceive", [](const testing::Call &c) {
-        return c.str("text").find("connected") != std::string::npos;
-    }, std::chrono::seconds(5));
+    auto online = s.host().wait_for(
+        "connectionUpdate",
+        [](const testing::Call &c) {
+            return c.str("status") == "online" && c.num("conn", -1) == 0;
+        },
+        std::chrono::seconds(5));
+    auto connected = s.host().wait_for(
+        "messageReceive",
+        [](const testing::Call &c) { return c.str("text").find("connected") != std::string::npos; },
+        std::chrono::seconds(5));
     if (!online || !connected) {
         s.printer().line("gwhost: the demo account did not log in; waiting without a conversation");
     } else {
         s.printer().line("gwhost: demo: opening a conversation with alice");
         int window = open_window(s, 0, "alice");
         if (window >= 0) {
-            s.printer().line("gwhost: demo: sending a message into window " + std::to_string(window));
+            s.printer().line("gwhost: demo: sending a message into window " +
+                             std::to_string(window));
             send_html(s, 0, window, "Hi Alice! Are we still on for <b>lunch</b>? :-)");
         }
     }
-    auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::steady_clock::now() - start)
-                       .count();
+    auto elapsed =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start)
+            .count();
     s.wait_seconds(seconds > elapsed ? seconds - static_cast<int>(elapsed) : 0);
 }
 

@@ -51,7 +51,8 @@ bool parse_options(const std::vector<std::string> &args, Options &out, std::stri
             int n = 0;
             auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
             if (ec != std::errc() || end != v.data() + v.size() || n < 0 || n > kMaxSeconds) {
-                error = std::string("--seconds takes a whole number from 0 to ") + std::to_string(kMaxSeconds);
+                error = std::string("--seconds takes a whole number from 0 to ") +
+                        std::to_string(kMaxSeconds);
                 return false;
             }
             out.seconds = n;

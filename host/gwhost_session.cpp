@@ -4,11 +4,11 @@
 
 #include <condition_variable>
 #include <cstdio>
-#include <deque>
-#include <optional>
 #include <cstdlib>
+#include <deque>
 #include <iomanip>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <system_error>
@@ -47,7 +47,8 @@ bool same_directory(const fs::path &a, const fs::path &b) {
 std::vector<std::string> split_words(const std::string &line) {
     std::istringstream in(line);
     std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
+    for (std::string w; in >> w;)
+        words.push_back(w);
     return words;
 }
 
@@ -103,7 +104,8 @@ void Printer::line_from(std::thread::id thread, const std::string &text) {
     std::string marker = "ui";
     if (thread != ui_) {
         auto it = others_.find(thread);
-        if (it == others_.end()) it = others_.emplace(thread, static_cast<int>(others_.size()) + 1).first;
+        if (it == others_.end())
+            it = others_.emplace(thread, static_cast<int>(others_.size()) + 1).first;
         marker = std::string("t") + std::to_string(it->second);
     }
     out_ << '[' << std::fixed << std::setprecision(3) << std::setw(8) << t << ' ' << std::setw(3)
@@ -113,8 +115,7 @@ void Printer::line_from(std::thread::id thread, const std::string &text) {
 
 // ---- the run -------------------------------------------------------------------------
 
-Session::Session(Options options, std::ostream &out)
-    : options_(std::move(options)), printer_(out) {
+Session::Session(Options options, std::ostream &out) : options_(std::move(options)), printer_(out) {
     add_basic_commands(*this);
     add_conversation_commands(*this);
 }
@@ -122,7 +123,8 @@ Session::Session(Options options, std::ostream &out)
 Session::~Session() { testing::set_message_box_handler({}); }
 
 bool Session::prepare(std::string &error) {
-    fs::path target = options_.target_dir.empty() ? default_target_dir() : fs::path(options_.target_dir);
+    fs::path target =
+        options_.target_dir.empty() ? default_target_dir() : fs::path(options_.target_dir);
     std::error_code ec;
     if (!target.empty()) target = fs::absolute(target, ec);
     Layout layout = layout_of(target);
@@ -147,7 +149,8 @@ bool Session::prepare(std::string &error) {
     }
     plugin_copy_ = run_dir_ / layout.plugin.filename();
     if (!fs::copy_file(layout.plugin, plugin_copy_, fs::copy_options::overwrite_existing, ec)) {
-        error = std::string("cannot copy the plug-in to ") + run_dir_.string() + std::string(": ") + ec.message();
+        error = std::string("cannot copy the plug-in to ") + run_dir_.string() + std::string(": ") +
+                ec.message();
         return false;
     }
     if (fs::is_regular_file(layout.simulator, ec)) {
@@ -187,7 +190,8 @@ bool Session::prepare(std::string &error) {
         });
 
     printer_.line(std::string("gwhost: plug-in ") + plugin_copy_.string());
-    printer_.line(std::string("gwhost: settings ") + host_->settings_directory() + std::string(", languages ") +                   host_->language_directory());
+    printer_.line(std::string("gwhost: settings ") + host_->settings_directory() +
+                  std::string(", languages ") + host_->language_directory());
     if (!host_->load(plugin_copy_.string(), &error)) return false;
     return true;
 }
@@ -197,7 +201,9 @@ int Session::answer_box(const char *text, const char *caption, unsigned style) {
     int answer = question ? (options_.answer.value_or(false) ? 6 : 7) : 1;
     std::ostringstream line;
     line << "box caption=\"" << caption << "\" text=\"" << text << "\" style=" << style << " -> "
-         << (answer == 6 ? "yes" : answer == 7 ? "no" : "ok");
+         << (answer == 6   ? "yes"
+             : answer == 7 ? "no"
+                           : "ok");
     printer_.line(line.str());
     return answer;
 }
@@ -210,7 +216,8 @@ int Session::call(const char *event) {
 
 void Session::pump() {
     if (size_t n = host_->pump())
-        printer_.line(std::string("gwhost: handed ") + std::to_string(n) + " message(s) back to the plug-in");
+        printer_.line(std::string("gwhost: handed ") + std::to_string(n) +
+                      " message(s) back to the plug-in");
 }
 
 void Session::wait_seconds(int seconds) {
@@ -285,8 +292,8 @@ void Session::command_loop(std::istream &in) {
     // The reader may sit in a read of the console that nothing can cut
     // short; it is left to end with the process then.
     std::unique_lock<std::mutex> lock(queue->mutex);
-    bool ended = queue->changed.wait_for(lock, std::chrono::milliseconds(200),
-                                         [&] { return queue->ended; });
+    bool ended =
+        queue->changed.wait_for(lock, std::chrono::milliseconds(200), [&] { return queue->ended; });
     lock.unlock();
     if (ended)
         reader.join();
@@ -308,15 +315,15 @@ int Session::run(std::istream &in) {
     // back with "menu-destroy" when it discards the window.
     auto targets = std::make_shared<std::vector<std::pair<plugin_callback_fn, MenuTarget *>>>();
     auto targets_mutex = std::make_shared<std::mutex>();
-    host_->on("messageMenuAdd", [targets, targets_mutex](const testing::Call &, void *record)
-                                    -> std::optional<int> {
-        auto *r = static_cast<WindowMenuRecord *>(record);
-        if (r->menu && r->menu->target) {
-            std::lock_guard<std::mutex> lock(*targets_mutex);
-            targets->emplace_back(r->menu->callback, r->menu->target);
-        }
-        return std::nullopt;
-    });
+    host_->on("messageMenuAdd",
+              [targets, targets_mutex](const testing::Call &, void *record) -> std::optional<int> {
+                  auto *r = static_cast<WindowMenuRecord *>(record);
+                  if (r->menu && r->menu->target) {
+                      std::lock_guard<std::mutex> lock(*targets_mutex);
+                      targets->emplace_back(r->menu->callback, r->menu->target);
+                  }
+                  return std::nullopt;
+              });
     if (options_.demo)
         run_demo_conversation(*this, run_seconds(options_).value_or(8));
     else if (auto seconds = run_seconds(options_))
@@ -329,7 +336,8 @@ int Session::run(std::istream &in) {
         if (callback) testing::TestHost::invoke(callback, "menu-destroy", nullptr, target);
     call("unload");
     host_->unload_module();
-    printer_.line(std::string("gwhost: done, ") + std::to_string(host_->calls().size()) + " host requests");
+    printer_.line(std::string("gwhost: done, ") + std::to_string(host_->calls().size()) +
+                  " host requests");
     return 0;
 }
 
@@ -338,25 +346,27 @@ int Session::run(std::istream &in) {
 void add_basic_commands(Session &s) {
     s.add_command({"help", "", "lists the commands", [](Session &session, const auto &) {
                        for (const Command &c : session.commands())
-                           session.printer().line(std::string("  ") + c.name +
-                                                  (c.arguments.empty() ? "" : std::string(" ") + c.arguments) +
-                                                  std::string(": ") + c.help);
+                           session.printer().line(
+                               std::string("  ") + c.name +
+                               (c.arguments.empty() ? "" : std::string(" ") + c.arguments) +
+                               std::string(": ") + c.help);
                        return true;
                    }});
-    s.add_command({"quit", "", "stops the plug-in and leaves", [](Session &, const auto &) {
-                       return false;
-                   }});
-    s.add_command({"wait", "SECONDS", "lets the plug-in run", [](Session &session, const auto &args) {
-                       int n = args.empty() ? 1 : std::atoi(args[0].c_str());
-                       session.wait_seconds(n < 0 ? 0 : n);
-                       return true;
-                   }});
+    s.add_command({"quit", "", "stops the plug-in and leaves",
+                   [](Session &, const auto &) { return false; }});
+    s.add_command(
+        {"wait", "SECONDS", "lets the plug-in run", [](Session &session, const auto &args) {
+             int n = args.empty() ? 1 : std::atoi(args[0].c_str());
+             session.wait_seconds(n < 0 ? 0 : n);
+             return true;
+         }});
     s.add_command({"calls", "[EVENT]", "prints the requests so far, or those of one event",
                    [](Session &session, const auto &args) {
-                       auto calls = args.empty() ? session.host().calls()
-                                                 : session.host().calls(args[0]);
+                       auto calls =
+                           args.empty() ? session.host().calls() : session.host().calls(args[0]);
                        for (const auto &c : calls)
-                           session.printer().line(std::string("  #") + std::to_string(c.seq) + std::string(" ") + c.text);
+                           session.printer().line(std::string("  #") + std::to_string(c.seq) +
+                                                  std::string(" ") + c.text);
                        session.printer().line(std::to_string(calls.size()) + " requests");
                        return true;
                    }});

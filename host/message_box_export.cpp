@@ -12,8 +12,8 @@ __declspec(dllexport)
 #else
 __attribute__((visibility("default")))
 #endif
-int GW_CDECL gwhost_message_box(void *owner, const char *text, const char *caption,
-                                unsigned style) {
+    int GW_CDECL
+    gwhost_message_box(void *owner, const char *text, const char *caption, unsigned style) {
     try {
         return gw::testing::handle_message_box(owner, text, caption, style);
     } catch (...) {

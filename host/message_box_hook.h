@@ -22,8 +22,8 @@ struct MessageBoxCall {
 // else OK (1).
 int default_box_answer(unsigned style);
 
-using MessageBoxHandler = std::function<int(void *owner, const char *text, const char *caption,
-                                            unsigned style)>;
+using MessageBoxHandler =
+    std::function<int(void *owner, const char *text, const char *caption, unsigned style)>;
 
 // Replaces the handler; an empty one restores the default answers.
 void set_message_box_handler(MessageBoxHandler handler);

@@ -13,7 +13,8 @@ namespace {
 // Text of a fixed char array, up to its first NUL or its end.
 std::string array_text(const char *a, size_t n) {
     size_t len = 0;
-    while (len < n && a[len]) ++len;
+    while (len < n && a[len])
+        ++len;
     return std::string(a, len);
 }
 
@@ -40,7 +41,8 @@ void decode_menu(Fields &f, const std::string &key, const MenuEntry *m) {
     f.text(p + "label", m->label, false);
     f.pointer(p + "callback", reinterpret_cast<const void *>(m->callback), false);
     int children = 0;
-    for (const MenuEntry *c = m->first_child; c && children < 1000; c = c->next) ++children;
+    for (const MenuEntry *c = m->first_child; c && children < 1000; c = c->next)
+        ++children;
     f.number(p + "children", children, false);
     f.pointer(p + "target", m->target, false);
     if (const MenuTarget *t = m->target) {
@@ -378,9 +380,9 @@ Fields decode_record(const std::string &event, const void *record) {
         // Not the record this event takes: reading it as one could run past
         // its end, so only its size is shown.
         f.number("size", size);
-        f.text("error", ("record size " + std::to_string(size) + ", expected " +
-                         std::to_string(k->size))
-                            .c_str());
+        f.text("error",
+               ("record size " + std::to_string(size) + ", expected " + std::to_string(k->size))
+                   .c_str());
         return f;
     }
     k->decode(f, record, event);

@@ -80,10 +80,18 @@ void append_text(std::string &out, const std::string &s) {
     out += '"';
     for (unsigned char c : s) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < ' ' || c == 0x7f) {
                 out += "\\x";
@@ -107,10 +115,18 @@ std::string Fields::line() const {
         out += f.key;
         out += '=';
         switch (f.value.kind) {
-        case Value::Kind::Null: out += '-'; break;
-        case Value::Kind::Text: append_text(out, f.value.text); break;
-        case Value::Kind::Number: out += std::to_string(f.value.number); break;
-        case Value::Kind::Pointer: out += "yes"; break;
+        case Value::Kind::Null:
+            out += '-';
+            break;
+        case Value::Kind::Text:
+            append_text(out, f.value.text);
+            break;
+        case Value::Kind::Number:
+            out += std::to_string(f.value.number);
+            break;
+        case Value::Kind::Pointer:
+            out += "yes";
+            break;
         }
     }
     return out;

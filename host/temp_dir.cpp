@@ -3,8 +3,8 @@
 #include <atomic>
 #include <fstream>
 #include <random>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
 
 namespace gw::testing {

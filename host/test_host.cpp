@@ -32,18 +32,20 @@ std::string with_separator(std::string dir) {
 
 TestHost::TestHost() {
     g_current.store(this);
-    set_message_box_handler([this](void *owner, const char *text, const char *caption,
-                                   unsigned style) {
-        return answer_box(owner, text, caption, style);
-    });
+    set_message_box_handler(
+        [this](void *owner, const char *text, const char *caption, unsigned style) {
+            return answer_box(owner, text, caption, style);
+        });
 }
 
 TestHost::~TestHost() {
     TestHost *self = this;
     if (g_current.compare_exchange_strong(self, nullptr)) set_message_box_handler({});
-    while (g_in_flight.load() > 0) std::this_thread::yield();
+    while (g_in_flight.load() > 0)
+        std::this_thread::yield();
     unload_module();
-    for (XmlElementNode *t : trees_) free_xml_tree(t);
+    for (XmlElementNode *t : trees_)
+        free_xml_tree(t);
 }
 
 TestHost *TestHost::current() { return g_current.load(); }
@@ -211,7 +213,8 @@ std::vector<std::string> TestHost::lines() const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<std::string> out;
     out.reserve(calls_.size());
-    for (const Call &c : calls_) out.push_back(c.text);
+    for (const Call &c : calls_)
+        out.push_back(c.text);
     return out;
 }
 
@@ -333,7 +336,8 @@ bool TestHost::load(const std::string &module_path, std::string *error) {
         if (error) *error = "cannot load " + module_path + ": " + platform::library_error();
         return false;
     }
-    auto version = reinterpret_cast<PluginVersionFn>(platform::library_symbol(lib, "plugin_version"));
+    auto version =
+        reinterpret_cast<PluginVersionFn>(platform::library_symbol(lib, "plugin_version"));
     auto main = reinterpret_cast<PluginMainFn>(platform::library_symbol(lib, "plugin_main"));
     if (!version || !main) {
         if (error) *error = module_path + " does not export plugin_version and plugin_main";

@@ -24,9 +24,9 @@ XmlElementNode *parse_xml_file(const std::string &path) {
     init_parser_once();
     // No network, no external entities or DTD loading: the file is read as
     // it stands.
-    xmlTextReaderPtr reader =
-        xmlReaderForFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR |
-                                                    XML_PARSE_NOWARNING | XML_PARSE_NOCDATA);
+    xmlTextReaderPtr reader = xmlReaderForFile(path.c_str(), nullptr,
+                                               XML_PARSE_NONET | XML_PARSE_NOERROR |
+                                                   XML_PARSE_NOWARNING | XML_PARSE_NOCDATA);
     if (!reader) return nullptr;
     XmlTreeBuilder builder;
     int rc;

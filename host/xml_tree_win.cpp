@@ -42,7 +42,7 @@ std::string narrow(const wchar_t *w) {
 // beside the program is picked up instead. Loaded once, kept for the
 // process's life.
 CreateXmlReaderFn reader_factory() {
-    static CreateXmlReaderFn fn = [] () -> CreateXmlReaderFn {
+    static CreateXmlReaderFn fn = []() -> CreateXmlReaderFn {
         wchar_t dir[MAX_PATH];
         UINT n = GetSystemDirectoryW(dir, MAX_PATH);
         if (n == 0 || n >= MAX_PATH) return nullptr;
@@ -70,8 +70,8 @@ IStream *file_stream(const std::string &path) {
         HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, bytes ? bytes : 1);
         void *p = mem ? GlobalLock(mem) : nullptr;
         DWORD got = 0;
-        bool ok = p && (bytes == 0 || (ReadFile(f, p, static_cast<DWORD>(bytes), &got, nullptr) &&
-                                       got == bytes));
+        bool ok = p && (bytes == 0 ||
+                        (ReadFile(f, p, static_cast<DWORD>(bytes), &got, nullptr) && got == bytes));
         if (p) GlobalUnlock(mem);
         if (ok && SUCCEEDED(CreateStreamOnHGlobal(mem, TRUE, &stream))) {
             ULARGE_INTEGER exact;

@@ -44,12 +44,10 @@ void append_utf16_as_utf8(std::string &out, std::u16string_view text) {
 }
 
 size_t utf8_sequence_length(std::string_view text) {
-    if (text.empty())
-        return 0;
+    if (text.empty()) return 0;
     auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     unsigned char b0 = byte(0);
-    if (b0 < 0x80)
-        return 1;
+    if (b0 < 0x80) return 1;
     size_t n;
     char32_t min;
     if (b0 >= 0xC2 && b0 <= 0xDF) {
@@ -64,16 +62,13 @@ size_t utf8_sequence_length(std::string_view text) {
     } else {
         return 0;
     }
-    if (text.size() < n)
-        return 0;
+    if (text.size() < n) return 0;
     char32_t c = b0 & (0x7F >> n);
     for (size_t i = 1; i < n; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            return 0;
+        if ((byte(i) & 0xC0) != 0x80) return 0;
         c = (c << 6) | (byte(i) & 0x3F);
     }
-    if (c < min || c > 0x10FFFF || is_surrogate(c))
-        return 0;
+    if (c < min || c > 0x10FFFF || is_surrogate(c)) return 0;
     return n;
 }
 

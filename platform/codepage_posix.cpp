@@ -17,23 +17,56 @@ namespace {
 // Windows code page -> iconv name. Everything else cannot be converted.
 const char *iconv_name(int cp, char (&scratch)[24]) {
     switch (cp) {
-    case 437: case 737: case 775: case 850: case 852: case 855: case 857: case 860:
-    case 861: case 862: case 863: case 864: case 865: case 866: case 869:
-    case 936: case 949: case 950: case 1361:
-    case 1250: case 1251: case 1252: case 1253: case 1254: case 1255: case 1256:
-    case 1257: case 1258:
+    case 437:
+    case 737:
+    case 775:
+    case 850:
+    case 852:
+    case 855:
+    case 857:
+    case 860:
+    case 861:
+    case 862:
+    case 863:
+    case 864:
+    case 865:
+    case 866:
+    case 869:
+    case 936:
+    case 949:
+    case 950:
+    case 1361:
+    case 1250:
+    case 1251:
+    case 1252:
+    case 1253:
+    case 1254:
+    case 1255:
+    case 1256:
+    case 1257:
+    case 1258:
         std::snprintf(scratch, sizeof scratch, "CP%d", cp);
         return scratch;
-    case 874: return "WINDOWS-874";
-    case 932: return "WINDOWS-31J";
-    case 10000: return "MACINTOSH";
-    case 20127: return "ASCII";
-    case 20866: return "KOI8-R";
-    case 21866: return "KOI8-U";
-    case 51932: return "EUC-JP";
-    case 51949: return "EUC-KR";
-    case 54936: return "GB18030";
-    case 65001: return "UTF-8";
+    case 874:
+        return "WINDOWS-874";
+    case 932:
+        return "WINDOWS-31J";
+    case 10000:
+        return "MACINTOSH";
+    case 20127:
+        return "ASCII";
+    case 20866:
+        return "KOI8-R";
+    case 21866:
+        return "KOI8-U";
+    case 51932:
+        return "EUC-JP";
+    case 51949:
+        return "EUC-KR";
+    case 54936:
+        return "GB18030";
+    case 65001:
+        return "UTF-8";
     default:
         if ((cp >= 28591 && cp <= 28599) || cp == 28603 || cp == 28605) {
             std::snprintf(scratch, sizeof scratch, "ISO-8859-%d", cp - 28590);
@@ -49,23 +82,20 @@ int effective(int cp) { return cp == 0 ? system_ansi_codepage() : cp; }
 // threads, so each thread keeps its own (a handful at most: one per code page
 // and direction actually met).
 class ConverterCache {
-public:
+  public:
     ~ConverterCache() {
         for (Entry &e : entries_)
-            if (e.cd != invalid())
-                iconv_close(e.cd);
+            if (e.cd != invalid()) iconv_close(e.cd);
     }
 
     // The converter, or invalid() when the code page cannot be converted.
     iconv_t get(int cp, bool to_utf8) {
         for (Entry &e : entries_)
-            if (e.cp == cp && e.to_utf8 == to_utf8)
-                return e.cd;
+            if (e.cp == cp && e.to_utf8 == to_utf8) return e.cd;
         char scratch[24];
         const char *name = iconv_name(cp, scratch);
         iconv_t cd = invalid();
-        if (name)
-            cd = to_utf8 ? iconv_open("UTF-8", name) : iconv_open(name, "UTF-8");
+        if (name) cd = to_utf8 ? iconv_open("UTF-8", name) : iconv_open(name, "UTF-8");
         // Failures are remembered too; the list is bounded by the name table.
         entries_.push_back({cp, to_utf8, cd});
         return cd;
@@ -73,7 +103,7 @@ public:
 
     static iconv_t invalid() { return reinterpret_cast<iconv_t>(-1); }
 
-private:
+  private:
     struct Entry {
         int cp;
         bool to_utf8;
@@ -110,8 +140,7 @@ void run(iconv_t cd, std::string_view in, std::string &out, OnBad on_bad) {
         int err = errno;
         used = static_cast<size_t>(dst - out.data());
         if (r != static_cast<size_t>(-1)) {
-            if (flushing)
-                break;
+            if (flushing) break;
             flushing = true;
             continue;
         }
@@ -119,14 +148,12 @@ void run(iconv_t cd, std::string_view in, std::string &out, OnBad on_bad) {
             out.resize(out.size() * 2 + 16);
             continue;
         }
-        if (flushing)
-            break;
+        if (flushing) break;
         // EILSEQ or EINVAL: replace what the converter cannot take.
         out.resize(used);
         size_t skip = on_bad(std::string_view(src, src_left), out);
         used = out.size();
-        if (skip > src_left)
-            skip = src_left;
+        if (skip > src_left) skip = src_left;
         src += skip;
         src_left -= skip;
         out.resize(used + src_left * 4 + 16);
@@ -142,8 +169,7 @@ int system_ansi_codepage() { return 1252; }
 bool codepage_to_utf8(int cp, std::string_view bytes, std::string &out) {
     cp = effective(cp);
     iconv_t cd = t_cache.get(cp, true);
-    if (cd == ConverterCache::invalid())
-        return false;
+    if (cd == ConverterCache::invalid()) return false;
     // Every listed code page keeps ASCII as it is.
     if (all_ascii(bytes)) {
         out.append(bytes);
@@ -159,8 +185,7 @@ bool codepage_to_utf8(int cp, std::string_view bytes, std::string &out) {
 bool utf8_to_codepage(int cp, std::string_view utf8, std::string &out) {
     cp = effective(cp);
     iconv_t cd = t_cache.get(cp, false);
-    if (cd == ConverterCache::invalid())
-        return false;
+    if (cd == ConverterCache::invalid()) return false;
     if (all_ascii(utf8)) {
         out.append(utf8);
         return true;
@@ -175,12 +200,16 @@ bool utf8_to_codepage(int cp, std::string_view utf8, std::string &out) {
 
 bool is_lead_byte(int cp, unsigned char b) {
     switch (effective(cp)) {
-    case 932: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    case 932:
+        return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
     case 936:
     case 949:
-    case 950: return b >= 0x81 && b <= 0xFE;
-    case 1361: return (b >= 0x84 && b <= 0xD3) || (b >= 0xD8 && b <= 0xDE) || (b >= 0xE0 && b <= 0xF9);
-    default: return false;
+    case 950:
+        return b >= 0x81 && b <= 0xFE;
+    case 1361:
+        return (b >= 0x84 && b <= 0xD3) || (b >= 0xD8 && b <= 0xDE) || (b >= 0xE0 && b <= 0xF9);
+    default:
+        return false;
     }
 }
 

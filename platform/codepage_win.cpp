@@ -11,16 +11,14 @@ namespace platform {
 
 namespace {
 bool to_utf16(UINT cp, std::string_view bytes, std::u16string &wide) {
-    if (bytes.size() > static_cast<size_t>(INT_MAX))
-        return false;
+    if (bytes.size() > static_cast<size_t>(INT_MAX)) return false;
     int n = static_cast<int>(bytes.size());
     int units = MultiByteToWideChar(cp, 0, bytes.data(), n, nullptr, 0);
-    if (units <= 0)
-        return false;
+    if (units <= 0) return false;
     wide.resize(static_cast<size_t>(units));
-    units = MultiByteToWideChar(cp, 0, bytes.data(), n, reinterpret_cast<wchar_t *>(wide.data()), units);
-    if (units <= 0)
-        return false;
+    units = MultiByteToWideChar(cp, 0, bytes.data(), n, reinterpret_cast<wchar_t *>(wide.data()),
+                                units);
+    if (units <= 0) return false;
     wide.resize(static_cast<size_t>(units));
     return true;
 }
@@ -29,33 +27,28 @@ bool to_utf16(UINT cp, std::string_view bytes, std::u16string &wide) {
 int system_ansi_codepage() { return static_cast<int>(GetACP()); }
 
 bool codepage_to_utf8(int cp, std::string_view bytes, std::string &out) {
-    if (bytes.empty())
-        return IsValidCodePage(cp == 0 ? GetACP() : static_cast<UINT>(cp)) != 0;
+    if (bytes.empty()) return IsValidCodePage(cp == 0 ? GetACP() : static_cast<UINT>(cp)) != 0;
     std::u16string wide;
-    if (cp < 0 || !to_utf16(static_cast<UINT>(cp), bytes, wide))
-        return false;
+    if (cp < 0 || !to_utf16(static_cast<UINT>(cp), bytes, wide)) return false;
     append_utf16_as_utf8(out, wide);
     return true;
 }
 
 bool utf8_to_codepage(int cp, std::string_view utf8, std::string &out) {
-    if (cp < 0)
-        return false;
-    if (utf8.empty())
-        return IsValidCodePage(cp == 0 ? GetACP() : static_cast<UINT>(cp)) != 0;
+    if (cp < 0) return false;
+    if (utf8.empty()) return IsValidCodePage(cp == 0 ? GetACP() : static_cast<UINT>(cp)) != 0;
     std::u16string wide;
-    if (!to_utf16(CP_UTF8, utf8, wide))
-        return false;
+    if (!to_utf16(CP_UTF8, utf8, wide)) return false;
     const wchar_t *w = reinterpret_cast<const wchar_t *>(wide.data());
     int units = static_cast<int>(wide.size());
     // No default-character arguments: code pages such as UTF-8 refuse them,
     // and the system's default character is what unrepresentable text gets.
     int n = WideCharToMultiByte(static_cast<UINT>(cp), 0, w, units, nullptr, 0, nullptr, nullptr);
-    if (n <= 0)
-        return false;
+    if (n <= 0) return false;
     size_t used = out.size();
     out.resize(used + static_cast<size_t>(n));
-    n = WideCharToMultiByte(static_cast<UINT>(cp), 0, w, units, out.data() + used, n, nullptr, nullptr);
+    n = WideCharToMultiByte(static_cast<UINT>(cp), 0, w, units, out.data() + used, n, nullptr,
+                            nullptr);
     if (n <= 0) {
         out.resize(used);
         return false;
@@ -65,8 +58,7 @@ bool utf8_to_codepage(int cp, std::string_view utf8, std::string &out) {
 }
 
 bool is_lead_byte(int cp, unsigned char byte) {
-    if (cp < 0)
-        return false;
+    if (cp < 0) return false;
     return IsDBCSLeadByteEx(static_cast<UINT>(cp), byte) != 0;
 }
 

@@ -40,8 +40,10 @@ bool read_key(const std::string &path, Key key) {
     while (ok && got < crypto_secretbox_KEYBYTES) {
         ssize_t r = ::read(fd, key + got, crypto_secretbox_KEYBYTES - got);
         if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) ok = false;
-        else got += static_cast<size_t>(r);
+        if (r <= 0)
+            ok = false;
+        else
+            got += static_cast<size_t>(r);
     }
     ::close(fd);
     return ok;
@@ -90,8 +92,7 @@ std::optional<std::vector<unsigned char>> protect_for_user(const std::string &se
 std::optional<std::string> unprotect_for_user(const std::vector<unsigned char> &blob,
                                               const std::string &key_directory) {
     if (!ready() || key_directory.empty()) return std::nullopt;
-    if (blob.size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
-        return std::nullopt;
+    if (blob.size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) return std::nullopt;
     Key key;
     if (!read_key(key_directory + kProtectionKeyFile, key)) return std::nullopt;
     std::string secret(blob.size() - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');

@@ -1,7 +1,7 @@
 // Windows: the data-protection API, current user scope, plus a digest of our
 // own over the blob.
-#include <windows.h>
 #include <wincrypt.h>
+#include <windows.h>
 
 #include <cstring>
 
@@ -39,8 +39,7 @@ std::optional<std::vector<unsigned char>> protect_for_user(const std::string &se
     in.cbData = static_cast<DWORD>(secret.size());
     in.pbData = reinterpret_cast<BYTE *>(const_cast<char *>(secret.data()));
     DATA_BLOB out{};
-    if (!CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
-                          &out))
+    if (!CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
         return std::nullopt;
     std::vector<unsigned char> blob(out.pbData, out.pbData + out.cbData);
     LocalFree(out.pbData);

@@ -11,8 +11,8 @@ bool write_file_flushed(const std::string &path, const std::string &bytes) {
     bool ok = true;
     size_t done = 0;
     while (ok && done < bytes.size()) {
-        DWORD chunk = static_cast<DWORD>(bytes.size() - done > 1u << 20 ? 1u << 20
-                                                                        : bytes.size() - done);
+        DWORD chunk =
+            static_cast<DWORD>(bytes.size() - done > 1u << 20 ? 1u << 20 : bytes.size() - done);
         DWORD written = 0;
         ok = WriteFile(h, bytes.data() + done, chunk, &written, nullptr) && written == chunk;
         done += written;

@@ -44,7 +44,9 @@ constexpr LocaleCodepage kLocales[] = {
 };
 
 static_assert(std::is_sorted(std::begin(kLocales), std::end(kLocales),
-                             [](const LocaleCodepage &a, const LocaleCodepage &b) { return a.lcid < b.lcid; }));
+                             [](const LocaleCodepage &a, const LocaleCodepage &b) {
+                                 return a.lcid < b.lcid;
+                             }));
 
 const LocaleCodepage *find(unsigned lcid) {
     auto it = std::lower_bound(std::begin(kLocales), std::end(kLocales), lcid,
@@ -55,13 +57,11 @@ const LocaleCodepage *find(unsigned lcid) {
 } // namespace
 
 int locale_ansi_codepage(unsigned lcid) {
-    if (const LocaleCodepage *e = find(lcid))
-        return e->cp;
+    if (const LocaleCodepage *e = find(lcid)) return e->cp;
     // A language-neutral id (sub-language 0, such as 9 for English) answers
     // for the language's main locale.
     if (lcid >= 1 && lcid <= 0x3FF)
-        if (const LocaleCodepage *e = find(0x0400 | lcid))
-            return e->cp;
+        if (const LocaleCodepage *e = find(0x0400 | lcid)) return e->cp;
     return 0;
 }
 

@@ -40,8 +40,7 @@ void *module_handle() { return g_module.load(); }
 
 std::string module_directory() {
     Dl_info info{};
-    if (!dladdr(reinterpret_cast<void *>(&module_directory), &info) || !info.dli_fname)
-        return {};
+    if (!dladdr(reinterpret_cast<void *>(&module_directory), &info) || !info.dli_fname) return {};
     std::string path = info.dli_fname;
     if (path.empty() || path[0] != '/') {
         // The main program, named as it was started: ask the kernel for its full path.
@@ -109,7 +108,8 @@ std::string local_ctime() {
     char buf[64];
     if (!asctime_r(&tmv, buf)) return {};
     std::string s(buf);
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
+        s.pop_back();
     return s;
 }
 

@@ -105,13 +105,14 @@ std::string local_ctime() {
     const char *s = ctime(&t);
     if (!s) return {};
     std::string out(s);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
     return out;
 }
 
 int message_box(void *owner, const char *text, const char *caption, unsigned style, bool wide) {
-    auto hook = reinterpret_cast<MessageBoxHook>(reinterpret_cast<void *>(
-        GetProcAddress(GetModuleHandleW(nullptr), "gwhost_message_box")));
+    auto hook = reinterpret_cast<MessageBoxHook>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleW(nullptr), "gwhost_message_box")));
     if (hook) return hook(owner, text ? text : "", caption ? caption : "", style);
     if (wide)
         return MessageBoxW(static_cast<HWND>(owner), widen(text).c_str(), widen(caption).c_str(),

@@ -15,7 +15,7 @@ namespace platform {
 constexpr size_t kProfileValueMax = 1023;
 
 class ProfileReader {
-public:
+  public:
     // `path` is the full path of the file; a missing or unreadable file
     // reads as empty (every key gives its default).
     explicit ProfileReader(const std::string &path);
@@ -26,7 +26,7 @@ public:
     // The value of `key` in `section`, or `default_text` when there is none.
     std::string get(const char *section, const char *key, const char *default_text) const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -18,8 +18,8 @@ ProfileReader::~ProfileReader() = default;
 std::string ProfileReader::get(const char *section, const char *key,
                                const char *default_text) const {
     char buf[kProfileValueMax + 1] = {};
-    DWORD n = GetPrivateProfileStringA(section, key, default_text, buf, sizeof buf,
-                                       impl_->path.c_str());
+    DWORD n =
+        GetPrivateProfileStringA(section, key, default_text, buf, sizeof buf, impl_->path.c_str());
     if (n > kProfileValueMax) n = kProfileValueMax;
     return std::string(buf, n);
 }

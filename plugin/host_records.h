@@ -28,8 +28,7 @@ typedef int(GW_CDECL *host_send_fn)(char *plugin_id, char *event, void *record);
 
 /* Every callback the plug-in registers with the host, and the two host
  * functions handed to the plug-in ("tooltip_set", "accounts_interfaceSet"). */
-typedef int(GW_CDECL *plugin_callback_fn)(int a, int b, char *event, void *record,
-                                          void *user_data);
+typedef int(GW_CDECL *plugin_callback_fn)(int a, int b, char *event, void *record, void *user_data);
 
 /* ---- lifecycle (host to plug-in) ---------------------------------------- */
 
@@ -429,7 +428,7 @@ typedef struct InterfaceRequest { /* "accounts_interfaceRequest" */
 
 typedef struct FormControl {
     int32_t record_size; /* 28 */
-    AccountRecord *link;  /* host's filled "username" entry: medium at 8, section at 16 */
+    AccountRecord *link; /* host's filled "username" entry: medium at 8, section at 16 */
     char *name;
     char *type;
     char *label;

@@ -166,7 +166,8 @@ void register_statuses() {
         int32_t size = 0;
     };
     Image images[5] = {{111, {}}, {112, {}}, {114, {}}, {113, {}}, {115, {}}};
-    for (Image &img : images) img.bytes = png_copy(img.id, &img.size);
+    for (Image &img : images)
+        img.bytes = png_copy(img.id, &img.size);
 
     for (int i = 0; i < 6; ++i) {
         std::string display = Lookup(kStatuses[i].name);

@@ -1,6 +1,5 @@
 #include "requests/medium_callback.h"
 
-
 #include "requests/medium_handlers.h"
 
 namespace gw {

@@ -47,8 +47,10 @@ void resolve(const std::string &name, TextParams params, bool doubles, std::stri
     const TextParam *match = nullptr;
     for (const TextParam &p : params) // the last match wins
         if ((doubles || p.kind != TextParam::Double) && iequal(name, p.name)) match = &p;
-    if (match) render(*match, out);
-    else if (name.empty()) out += '%';
+    if (match)
+        render(*match, out);
+    else if (name.empty())
+        out += '%';
 }
 
 } // namespace
@@ -70,8 +72,10 @@ std::string fill_placeholders(const char *text, TextParams params, bool doubles)
         }
         if (c == 0) break;
         if (c == '%') {
-            if (in_name) closing_seen = true;
-            else in_name = true;
+            if (in_name)
+                closing_seen = true;
+            else
+                in_name = true;
         } else if (in_name) {
             name += c;
         } else {

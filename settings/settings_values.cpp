@@ -33,7 +33,8 @@ void put(std::string &out, const char *key, const std::string &value) {
 
 int64_t decimal_value(const std::string &text) {
     size_t i = 0;
-    while (i < text.size() && is_space(text[i])) ++i;
+    while (i < text.size() && is_space(text[i]))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     uint64_t v = 0;
@@ -58,14 +59,17 @@ void read_int(const std::string &value, int &field) {
 void read_unsigned(const std::string &value, uint32_t &field) {
     if (value == kEmpty) return;
     int64_t v = decimal_value(value);
-    if (v > static_cast<int64_t>(UINT32_MAX)) field = UINT32_MAX;
-    else if (v < INT32_MIN) field = static_cast<uint32_t>(INT32_MIN);
-    else field = static_cast<uint32_t>(v);
+    if (v > static_cast<int64_t>(UINT32_MAX))
+        field = UINT32_MAX;
+    else if (v < INT32_MIN)
+        field = static_cast<uint32_t>(INT32_MIN);
+    else
+        field = static_cast<uint32_t>(v);
 }
 
-std::string format_settings(
-    const std::vector<AccountProfile> &profiles,
-    const std::function<std::optional<std::string>(const std::string &)> &protect) {
+std::string
+format_settings(const std::vector<AccountProfile> &profiles,
+                const std::function<std::optional<std::string>(const std::string &)> &protect) {
     std::string out = "[novell]";
     out += kLineEnd;
     int n = 0;

@@ -27,9 +27,9 @@ void read_unsigned(const std::string &value, uint32_t &field);
 // The whole file for `profiles` (the removed ones already left out), with
 // CR LF line ends. `protect` turns a password into its stored text; a
 // password it cannot protect is left out rather than written in clear.
-std::string format_settings(
-    const std::vector<AccountProfile> &profiles,
-    const std::function<std::optional<std::string>(const std::string &)> &protect);
+std::string
+format_settings(const std::vector<AccountProfile> &profiles,
+                const std::function<std::optional<std::string>(const std::string &)> &protect);
 
 } // namespace gw
 

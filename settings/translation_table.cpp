@@ -25,8 +25,10 @@ void add_translation(TranslationTable &table, const XmlElementNode *element) {
     const char *from = nullptr;
     const char *to = nullptr;
     for (const XmlAttributeNode *a = element->first_attribute; a; a = a->next) {
-        if (name_is(a->name, "to")) to = a->value ? a->value : "";
-        else if (name_is(a->name, "from")) from = a->value ? a->value : "";
+        if (name_is(a->name, "to"))
+            to = a->value ? a->value : "";
+        else if (name_is(a->name, "from"))
+            from = a->value ? a->value : "";
     }
     if (from && to) table.add(from, to);
 }
@@ -41,7 +43,8 @@ TranslationTable TranslationTable::from_tree(const XmlElementNode *root) {
     std::vector<const XmlElementNode *> pending;
     auto push_in_order = [&pending](const XmlElementNode *first) {
         size_t mark = pending.size();
-        for (const XmlElementNode *e = first; e; e = e->next_sibling) pending.push_back(e);
+        for (const XmlElementNode *e = first; e; e = e->next_sibling)
+            pending.push_back(e);
         std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
     };
     push_in_order(root);

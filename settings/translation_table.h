@@ -12,7 +12,7 @@
 namespace gw {
 
 class TranslationTable {
-public:
+  public:
     // Entries from the host's tree of the language file: every "translation"
     // element directly inside a "language" element (at any depth), in
     // document order; its "from" attribute is the key, "to" the text.
@@ -27,7 +27,7 @@ public:
     // All entries in the order read (duplicates included).
     const std::vector<std::pair<std::string, std::string>> &entries() const { return entries_; }
 
-private:
+  private:
     std::vector<std::pair<std::string, std::string>> entries_;
     std::unordered_map<std::string, size_t> index_; // lower-case key -> first entry
 };

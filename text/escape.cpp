@@ -6,11 +6,9 @@ namespace gw {
 
 std::optional<std::string> replace_all(std::string_view text, std::string_view needle,
                                        std::string_view replacement) {
-    if (needle.empty())
-        return std::nullopt;
+    if (needle.empty()) return std::nullopt;
     size_t hit = text.find(needle);
-    if (hit == std::string_view::npos)
-        return std::nullopt;
+    if (hit == std::string_view::npos) return std::nullopt;
     std::string out;
     out.reserve(text.size() + (replacement.size() > needle.size() ? text.size() / 4 : 0));
     size_t cursor = 0;
@@ -29,8 +27,7 @@ std::optional<std::string> replace_all(std::string_view text, std::string_view n
 std::string replace_all_owned(std::string text, std::string_view needle,
                               std::string_view replacement) {
     std::optional<std::string> replaced = replace_all(text, needle, replacement);
-    if (!replaced)
-        return text;
+    if (!replaced) return text;
     return std::move(*replaced);
 }
 

@@ -34,16 +34,13 @@ Rgb parse_colour(std::string_view value) {
 
 // The attributes of a FONT tag's inner text (between "<" and ">"), in the
 // order written: `visit(name, value)` for each.
-template <typename Visit>
-void for_each_attribute(std::string_view inner, Visit visit) {
+template <typename Visit> void for_each_attribute(std::string_view inner, Visit visit) {
     size_t pos = inner.find(' ');
-    if (pos == std::string_view::npos)
-        return;
+    if (pos == std::string_view::npos) return;
     ++pos;
     for (;;) {
         size_t eq = inner.find('=', pos);
-        if (eq == std::string_view::npos)
-            return;
+        if (eq == std::string_view::npos) return;
         size_t name_start = pos;
         while (name_start < eq && inner[name_start] == ' ')
             ++name_start;
@@ -54,8 +51,7 @@ void for_each_attribute(std::string_view inner, Visit visit) {
         std::string_view value;
         if (v < inner.size() && inner[v] == '"') {
             size_t close = inner.find('"', v + 1);
-            if (close == std::string_view::npos)
-                return; // unclosed quote: the attribute is dropped
+            if (close == std::string_view::npos) return; // unclosed quote: the attribute is dropped
             value = inner.substr(v + 1, close - v - 1);
             pos = close + 1;
         } else {
@@ -89,8 +85,9 @@ struct Language {
 };
 
 class HtmlToRtf {
-public:
-    HtmlToRtf(std::string_view html, bool wide) : in_(html), wide_(wide), last_gt_(html.rfind('>')) {}
+  public:
+    HtmlToRtf(std::string_view html, bool wide)
+        : in_(html), wide_(wide), last_gt_(html.rfind('>')) {}
 
     std::string run() {
         collect();
@@ -101,7 +98,7 @@ public:
         return std::move(out_);
     }
 
-private:
+  private:
     bool opens_tag(size_t lt) const { return last_gt_ != std::string_view::npos && last_gt_ > lt; }
 
     std::string_view inner_text(size_t lt) const {
@@ -138,7 +135,8 @@ private:
         auto it = languages_.find(std::string(tag));
         if (it == languages_.end()) {
             unsigned lcid = language_tag_to_lcid(tag);
-            it = languages_.emplace(std::string(tag), Language{lcid, lcid_to_charset(lcid), -1}).first;
+            it = languages_.emplace(std::string(tag), Language{lcid, lcid_to_charset(lcid), -1})
+                     .first;
         }
         if (it->second.codepage < 0 && pass_ == 2)
             it->second.codepage = language_tag_to_codepage(tag);
@@ -146,18 +144,17 @@ private:
     }
 
     static uint32_t key(const Rgb &c) {
-        return static_cast<uint32_t>(c.red) << 16 | static_cast<uint32_t>(c.green) << 8 | static_cast<uint32_t>(c.blue);
+        return static_cast<uint32_t>(c.red) << 16 | static_cast<uint32_t>(c.green) << 8 |
+               static_cast<uint32_t>(c.blue);
     }
 
     void add_colour(const Rgb &c) {
-        if (colour_positions_.emplace(key(c), colours_.size() + 1).second)
-            colours_.push_back(c);
+        if (colour_positions_.emplace(key(c), colours_.size() + 1).second) colours_.push_back(c);
     }
 
     void add_charset(int charset) {
         for (int known : charsets_)
-            if (known == charset)
-                return;
+            if (known == charset) return;
         charsets_.push_back(charset);
     }
 
@@ -166,14 +163,13 @@ private:
     void append_number(long long value) {
         char buffer[24];
         char *end = buffer + sizeof buffer, *p = end;
-        unsigned long long magnitude =
-            value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+        unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
+                                                 : static_cast<unsigned long long>(value);
         do {
             *--p = static_cast<char>('0' + magnitude % 10);
             magnitude /= 10;
         } while (magnitude);
-        if (value < 0)
-            *--p = '-';
+        if (value < 0) *--p = '-';
         out_.append(p, static_cast<size_t>(end - p));
     }
 
@@ -187,7 +183,8 @@ private:
         char buffer[96];
         int len = std::snprintf(buffer, sizeof buffer, format, a, b, c);
         if (len > 0)
-            out_.append(buffer, static_cast<size_t>(len) < sizeof buffer ? static_cast<size_t>(len) : sizeof buffer - 1);
+            out_.append(buffer, static_cast<size_t>(len) < sizeof buffer ? static_cast<size_t>(len)
+                                                                         : sizeof buffer - 1);
     }
 
     void write_header() {
@@ -203,15 +200,12 @@ private:
             out_.append("}\r\n");
         }
         out_.append("{\\colortbl ;");
-        if (colours_.empty())
-            out_.append("\\red0\\green0\\blue0;");
+        if (colours_.empty()) out_.append("\\red0\\green0\\blue0;");
         for (const Rgb &c : colours_)
             appendf("\\red%lld\\green%lld\\blue%lld;", c.red, c.green, c.blue);
         out_.append("}\r\n\\viewkind4\\uc1\\pard");
-        if (charsets_.empty())
-            out_.append("\\f0");
-        if (colours_.empty())
-            out_.append("\\cf1");
+        if (charsets_.empty()) out_.append("\\f0");
+        if (colours_.empty()) out_.append("\\cf1");
         // The header ends in a control word without its delimiter.
         header_ends_in_letter_ = !charsets_.empty() && !colours_.empty();
         at_header_end_ = true;
@@ -225,8 +219,7 @@ private:
         while (i < n) {
             if (in_[i] != '<') {
                 size_t lt = in_.find('<', i);
-                if (lt == std::string_view::npos)
-                    lt = n;
+                if (lt == std::string_view::npos) lt = n;
                 pending_.append(in_.substr(i, lt - i));
                 i = lt;
                 continue;
@@ -252,7 +245,7 @@ private:
         size_t behind = lt + 1 + inner.size() + 1;
         static constexpr std::string_view silent[] = {"body", "/body", "html", "/html"};
         static constexpr std::pair<std::string_view, std::string_view> words[] = {
-            {"br", "\\line "}, {"b", "\\b "},   {"/b", "\\b0 "}, {"i", "\\i "},
+            {"br", "\\line "}, {"b", "\\b "},  {"/b", "\\b0 "},     {"i", "\\i "},
             {"/i", "\\i0 "},   {"u", "\\ul "}, {"/u", "\\ulnone "},
         };
         if (starts_with_nocase(name, "font")) {
@@ -260,8 +253,7 @@ private:
             return behind;
         }
         for (std::string_view s : silent)
-            if (starts_with_nocase(name, s))
-                return behind;
+            if (starts_with_nocase(name, s)) return behind;
         for (const auto &[prefix, word] : words) {
             if (starts_with_nocase(name, prefix)) {
                 append_direct(word);
@@ -270,8 +262,7 @@ private:
         }
         // Not ours: "<" and the name's first byte, then the rest as text.
         append_direct("<");
-        if (in_[name_at] != '>')
-            out_.push_back(in_[name_at]);
+        if (in_[name_at] != '>') out_.push_back(in_[name_at]);
         return lt + 2;
     }
 
@@ -298,8 +289,7 @@ private:
                 append_word("\\fs", 2LL * read_int(value), " ");
             }
         });
-        if (out_.size() != before)
-            at_header_end_ = false;
+        if (out_.size() != before) at_header_end_ = false;
     }
 
     size_t colour_position(const Rgb &c) const {
@@ -315,14 +305,13 @@ private:
     // Would an RTF reader take this byte, written right behind the header,
     // as part of the header's last control word?
     bool absorbed_by_header(char c) const {
-        if (c == ' ' || is_digit(c))
-            return true;
-        return header_ends_in_letter_ && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-');
+        if (c == ' ' || is_digit(c)) return true;
+        return header_ends_in_letter_ &&
+               ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-');
     }
 
     void write_pending() {
-        if (pending_.empty())
-            return;
+        if (pending_.empty()) return;
         std::string_view bytes = pending_;
         int cp = 0; // the code page the bytes are in: the system's when unconverted
         if (wide_) {
@@ -334,7 +323,8 @@ private:
                 if (!platform::utf8_to_codepage(cp, pending_, converted_)) {
                     converted_.clear();
                     for (size_t i = 0; i < pending_.size();) {
-                        size_t len = platform::utf8_sequence_length(std::string_view(pending_).substr(i));
+                        size_t len =
+                            platform::utf8_sequence_length(std::string_view(pending_).substr(i));
                         converted_.push_back(len == 1 ? pending_[i] : '?');
                         i += len ? len : 1;
                     }
@@ -342,8 +332,7 @@ private:
             }
             bytes = converted_;
         }
-        if (at_header_end_ && !bytes.empty() && absorbed_by_header(bytes[0]))
-            out_.push_back(' ');
+        if (at_header_end_ && !bytes.empty() && absorbed_by_header(bytes[0])) out_.push_back(' ');
         at_header_end_ = false;
         static constexpr char hex[] = "0123456789abcdef";
         auto append_hex = [&](unsigned char b) {
@@ -388,9 +377,9 @@ std::string html_to_rtf(std::string_view html, bool wide) { return HtmlToRtf(htm
 
 std::string strip_tags(std::string_view text) {
     static constexpr std::string_view dropped[] = {
-        "<body", "</body>", "<b>",    "</b>",     "<i>",     "</i>", "<p>",  "</p>",
-        "<u>",   "</u>",    "<head",  "</head>",  "<font",   "</font>", "<html", "</html>",
-        "<table", "</table>", "<a href", "</a>",  "<hr>",    "</hr>", "<img src", "</img>",
+        "<body",  "</body>",  "<b>",     "</b>",    "<i>",   "</i>",    "<p>",      "</p>",
+        "<u>",    "</u>",     "<head",   "</head>", "<font", "</font>", "<html",    "</html>",
+        "<table", "</table>", "<a href", "</a>",    "<hr>",  "</hr>",   "<img src", "</img>",
     };
     static constexpr std::string_view breaks[] = {"<br>", "</br>"};
     const size_t last_gt = text.rfind('>');
@@ -418,11 +407,9 @@ std::string strip_tags(std::string_view text) {
                 break;
             }
         for (std::string_view p : breaks)
-            if (!drop && starts_with_nocase(rest, p))
-                line_break = true;
+            if (!drop && starts_with_nocase(rest, p)) line_break = true;
         if (drop || line_break) {
-            if (line_break)
-                out.append("\r\n");
+            if (line_break) out.append("\r\n");
             i = text.find('>', lt + 1) + 1;
         } else {
             out.push_back('<');

@@ -28,23 +28,17 @@ inline int read_int(std::string_view s) {
     int64_t value = 0;
     for (; i < s.size() && is_digit(s[i]); ++i) {
         value = value * 10 + (s[i] - '0');
-        if (value > int64_t{INT_MAX} + 1)
-            value = int64_t{INT_MAX} + 1;
+        if (value > int64_t{INT_MAX} + 1) value = int64_t{INT_MAX} + 1;
     }
-    if (negative)
-        value = -value;
-    if (value > INT_MAX)
-        value = INT_MAX;
+    if (negative) value = -value;
+    if (value > INT_MAX) value = INT_MAX;
     return static_cast<int>(value);
 }
 
 inline int hex_digit_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return 0;
 }
 
@@ -52,11 +46,9 @@ inline char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<ch
 
 // True when `s` begins with `prefix` (given in lower case), ignoring case.
 inline bool starts_with_nocase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size())
-        return false;
+    if (s.size() < prefix.size()) return false;
     for (size_t i = 0; i < prefix.size(); ++i)
-        if (ascii_lower(s[i]) != prefix[i])
-            return false;
+        if (ascii_lower(s[i]) != prefix[i]) return false;
     return true;
 }
 

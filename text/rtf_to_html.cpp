@@ -16,21 +16,36 @@ using namespace text_detail;
 
 int charset_to_codepage(int charset) {
     switch (charset) {
-    case 128: return 932;
-    case 129: return 949;
-    case 130: return 1361;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    default: return 437;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 130:
+        return 1361;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    default:
+        return 437;
     }
 }
 
@@ -44,8 +59,7 @@ constexpr unsigned kEnglishUnitedStates = 1033;
 constexpr std::array<bool, 256> make_body_stops(bool with_html) {
     std::array<bool, 256> t{};
     t['\\'] = t['{'] = t['}'] = t['\r'] = t['\n'] = true;
-    if (with_html)
-        t['&'] = t['<'] = t['>'] = true;
+    if (with_html) t['&'] = t['<'] = t['>'] = true;
     return t;
 }
 constexpr std::array<bool, 256> kBodyStops = make_body_stops(false);
@@ -65,13 +79,13 @@ constexpr std::array<bool, 256> kWordChars = make_word_chars();
 void append_decimal(std::string &out, int value) {
     char buffer[16];
     char *end = buffer + sizeof buffer, *p = end;
-    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    unsigned magnitude =
+        value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
     do {
         *--p = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude);
-    if (value < 0)
-        *--p = '-';
+    if (value < 0) *--p = '-';
     out.append(p, static_cast<size_t>(end - p));
 }
 
@@ -84,8 +98,7 @@ void append_hex2(std::string &out, unsigned value) {
         *--p = digits[value & 15];
         value >>= 4;
     } while (value);
-    if (end - p < 2)
-        *--p = '0';
+    if (end - p < 2) *--p = '0';
     out.append(p, static_cast<size_t>(end - p));
 }
 
@@ -107,10 +120,11 @@ struct Rgb {
 constexpr std::string_view kEmoticonPrefix = "&lt;##icqimage00";
 constexpr std::string_view kEmoticonSuffix = "&gt;";
 constexpr std::string_view kEmoticons[] = {
-    ":-)",         ":-O",        ":-|",        ":-/",        ":-(",         ":-{}",     ":*)",
-    ":'-(",        ";-)",        ":-@",        ":-&lt;&lt;", ":-X",         ":-P",      "8-)",
-    "O-)",         ":-D",        "*ANNOYED*",  "*DISGUSTED*", "*DROOLING*", "*GIGGLING*", "*JOKINGLY*",
-    "*SHOCKED*",   "*WHINING*",  "*SURPRISED*", "*SURPRISED*", "*IN LOVE*",
+    ":-)",         ":-O",        ":-|",        ":-/",       ":-(",        ":-{}",
+    ":*)",         ":'-(",       ";-)",        ":-@",       ":-&lt;&lt;", ":-X",
+    ":-P",         "8-)",        "O-)",        ":-D",       "*ANNOYED*",  "*DISGUSTED*",
+    "*DROOLING*",  "*GIGGLING*", "*JOKINGLY*", "*SHOCKED*", "*WHINING*",  "*SURPRISED*",
+    "*SURPRISED*", "*IN LOVE*",
 };
 constexpr size_t kEmoticonCount = sizeof kEmoticons / sizeof kEmoticons[0];
 static_assert(kEmoticonCount == 0x1A);
@@ -119,8 +133,7 @@ static_assert(kEmoticonCount == 0x1A);
 int emoticon_index(char high, char low) {
     int h = (high >= '0' && high <= '1') ? high - '0' : -1;
     int l = is_digit(low) ? low - '0' : (low >= 'a' && low <= 'f') ? low - 'a' + 10 : -1;
-    if (h < 0 || l < 0)
-        return -1;
+    if (h < 0 || l < 0) return -1;
     int index = h * 16 + l;
     return index < static_cast<int>(kEmoticonCount) ? index : -1;
 }
@@ -129,8 +142,7 @@ int emoticon_index(char high, char low) {
 // at replaced text again; every replacement is shorter than its code.
 void replace_emoticons(std::string &html) {
     size_t hit = html.find(kEmoticonPrefix);
-    if (hit == std::string::npos)
-        return;
+    if (hit == std::string::npos) return;
     const size_t code_size = kEmoticonPrefix.size() + 2 + kEmoticonSuffix.size();
     char *data = html.data();
     size_t write = 0, read = 0;
@@ -140,8 +152,10 @@ void replace_emoticons(std::string &html) {
         read = hit;
         int index = -1;
         if (html.size() - hit >= code_size &&
-            std::string_view(data + hit + kEmoticonPrefix.size() + 2, kEmoticonSuffix.size()) == kEmoticonSuffix)
-            index = emoticon_index(data[hit + kEmoticonPrefix.size()], data[hit + kEmoticonPrefix.size() + 1]);
+            std::string_view(data + hit + kEmoticonPrefix.size() + 2, kEmoticonSuffix.size()) ==
+                kEmoticonSuffix)
+            index = emoticon_index(data[hit + kEmoticonPrefix.size()],
+                                   data[hit + kEmoticonPrefix.size() + 1]);
         if (index >= 0) {
             std::string_view text = kEmoticons[index];
             std::memcpy(data + write, text.data(), text.size());
@@ -161,7 +175,7 @@ void replace_emoticons(std::string &html) {
 // again only when the search moves past the one remembered. Font-table
 // searches run forward only, so the whole table is scanned once.
 class ForwardSearch {
-public:
+  public:
     ForwardSearch(std::string_view text, std::string_view needle) : text_(text), needle_(needle) {}
     size_t at_or_after(size_t from) {
         if (!searched_ || (hit_ != std::string_view::npos && hit_ < from)) {
@@ -171,14 +185,14 @@ public:
         return hit_;
     }
 
-private:
+  private:
     std::string_view text_, needle_;
     size_t hit_ = std::string_view::npos;
     bool searched_ = false;
 };
 
 class RtfScanner {
-public:
+  public:
     RtfScanner(std::string_view rtf, bool wide)
         : in_(rtf.substr(0, rtf.find('\0'))), wide_(wide),
           codepage_(platform::locale_ansi_codepage(kEnglishUnitedStates)) {
@@ -197,8 +211,7 @@ public:
                     group_append("{");
                     ++i;
                 } else if (c == '}') {
-                    if (--depth_ == 0)
-                        end_group();
+                    if (--depth_ == 0) end_group();
                     ++i;
                 } else {
                     size_t j = i + 1;
@@ -220,12 +233,10 @@ public:
                     while (j < n && kWordChars[static_cast<unsigned char>(in_[j])])
                         ++j;
                 }
-                if (j == n)
-                    break; // a word still open at the end is not acted on
+                if (j == n) break; // a word still open at the end is not acted on
                 i = end_word(start, j);
             } else if (c == '{') {
-                if (started_)
-                    depth_ = 1;
+                if (started_) depth_ = 1;
                 started_ = true;
                 ++i;
             } else if (c == '}' || c == '\r' || c == '\n') {
@@ -245,13 +256,12 @@ public:
             }
         }
         flush();
-        if (last_line_feed_ != std::string::npos)
-            out_.erase(last_line_feed_, 1);
+        if (last_line_feed_ != std::string::npos) out_.erase(last_line_feed_, 1);
         replace_emoticons(out_);
         return std::move(out_);
     }
 
-private:
+  private:
     // ---- output ---------------------------------------------------------
 
     // Message text reaches the HTML escaped, so that a sender's "<" or "&"
@@ -264,17 +274,23 @@ private:
             while (j < s.size() && !kEscapeStops[static_cast<unsigned char>(s[j])])
                 ++j;
             out_.append(s.data() + i, j - i);
-            if (j == s.size())
-                break;
+            if (j == s.size()) break;
             switch (s[j]) {
-            case '&': out_.append("&amp;"); break;
-            case '<': out_.append("&lt;"); break;
-            case '>': out_.append("&gt;"); break;
+            case '&':
+                out_.append("&amp;");
+                break;
+            case '<':
+                out_.append("&lt;");
+                break;
+            case '>':
+                out_.append("&gt;");
+                break;
             case '\n':
                 last_line_feed_ = out_.size();
                 out_.push_back('\n');
                 break;
-            default: break; // NUL
+            default:
+                break; // NUL
             }
             i = j + 1;
         }
@@ -290,8 +306,7 @@ private:
     }
 
     void flush() {
-        if (pending_.empty())
-            return;
+        if (pending_.empty()) return;
         scratch_.clear();
         if (!platform::codepage_to_utf8(codepage_, pending_, scratch_)) {
             // A code page the system cannot convert: ASCII is kept, every
@@ -309,8 +324,7 @@ private:
 
     // `open` is the tag up to the "#" of its colour, e.g. <font color="#.
     void emit_colour_tag(std::string_view open, int position) {
-        if (position < 1 || static_cast<size_t>(position) > colours_.size())
-            return;
+        if (position < 1 || static_cast<size_t>(position) > colours_.size()) return;
         const Rgb &c = colours_[static_cast<size_t>(position) - 1];
         out_.append(open);
         append_hex2(out_, static_cast<unsigned>(c.red));
@@ -331,10 +345,8 @@ private:
             ++i;
         }
         const bool hex = w[0] == '\'';
-        if (!hex)
-            flush();
-        if (i < in_.size() && in_[i] == ' ')
-            rescan = false; // the blank only ends the word
+        if (!hex) flush();
+        if (i < in_.size() && in_[i] == ' ') rescan = false; // the blank only ends the word
 
         if (w == "\\" || w == "{" || w == "}") {
             out_.append(w);
@@ -349,7 +361,8 @@ private:
             return i;
         }
         if (w.size() >= 2 && ascii_lower(w[0]) == 'u' && is_digit(w[1])) {
-            char16_t unit = static_cast<char16_t>(static_cast<unsigned>(read_int(w.substr(1))) & 0xFFFF);
+            char16_t unit =
+                static_cast<char16_t>(static_cast<unsigned>(read_int(w.substr(1))) & 0xFFFF);
             scratch_.clear();
             platform::append_utf16_unit_as_utf8(scratch_, unit);
             emit_escaped(scratch_);
@@ -383,13 +396,13 @@ private:
             append_decimal(out_, read_int(w.substr(2)) / 2);
             out_.append("\">");
         } else if (starts_with_nocase(w, "lang")) {
-            codepage_ = platform::locale_ansi_codepage(static_cast<unsigned>(read_int(w.substr(4))));
+            codepage_ =
+                platform::locale_ansi_codepage(static_cast<unsigned>(read_int(w.substr(4))));
         } else if (w.size() >= 2 && ascii_lower(w[0]) == 'f' && is_digit(w[1])) {
             // Font N is at index N; past the list the system's code page (0).
             size_t font = static_cast<size_t>(read_int(w.substr(1)));
             int cp = font < fonts_.size() ? fonts_[font] : 0;
-            if (cp != kUnknownCodepage)
-                codepage_ = cp;
+            if (cp != kUnknownCodepage) codepage_ = cp;
         }
     }
 
@@ -398,18 +411,15 @@ private:
     // Only the colour and font tables are read from groups, so the text of
     // any other group is not kept once its start rules them out.
     void group_append(std::string_view s) {
-        if (!group_kept_)
-            return;
+        if (!group_kept_) return;
         group_.append(s);
-        if (group_decided_)
-            return;
+        if (group_decided_) return;
         static constexpr std::string_view colour = "\\colortbl", font = "\\fonttbl";
         size_t n = group_.size();
         auto could_be = [&](std::string_view table) {
             size_t m = n < table.size() ? n : table.size();
             for (size_t k = 0; k < m; ++k)
-                if (ascii_lower(group_[k]) != table[k])
-                    return false;
+                if (ascii_lower(group_[k]) != table[k]) return false;
             return true;
         };
         bool c = could_be(colour), f = could_be(font);
@@ -438,21 +448,21 @@ private:
         size_t start = 0;
         while (start <= g.size()) {
             size_t end = g.find(';', start);
-            if (end == std::string_view::npos)
-                end = g.size();
+            if (end == std::string_view::npos) end = g.size();
             std::string_view token = g.substr(start, end - start);
             start = end + 1;
-            if (token.empty() || !starts_with_nocase(token, "\\red"))
-                continue;
+            if (token.empty() || !starts_with_nocase(token, "\\red")) continue;
             size_t red = token.find("red"), green = token.find("green"), blue = token.find("blue");
-            if (red == std::string_view::npos || green == std::string_view::npos || blue == std::string_view::npos)
+            if (red == std::string_view::npos || green == std::string_view::npos ||
+                blue == std::string_view::npos)
                 continue;
             // Red is read from the token cut before "green" and "blue".
             size_t cut = green < blue ? green : blue;
             std::string_view head = token.substr(0, cut);
             size_t red_in_head = head.find("red");
             Rgb c;
-            c.red = red_in_head == std::string_view::npos ? 0 : read_int(head.substr(red_in_head + 3));
+            c.red =
+                red_in_head == std::string_view::npos ? 0 : read_int(head.substr(red_in_head + 3));
             c.green = read_int(token.substr(green + 5));
             c.blue = read_int(token.substr(blue + 4));
             colours_.push_back(c);
@@ -472,8 +482,7 @@ private:
         for (int number = 0; number < INT_MAX; ++number) {
             int len = std::snprintf(needle, sizeof needle, "\\f%d", number);
             size_t at = g.find(std::string_view(needle, static_cast<size_t>(len)), from);
-            if (at == std::string_view::npos)
-                break;
+            if (at == std::string_view::npos) break;
             from = at + 1;
             size_t p = cpg.at_or_after(at);
             if (p != std::string_view::npos) {
@@ -493,8 +502,8 @@ private:
     bool wide_;
     int codepage_;
     std::string out_;
-    std::string pending_;  // wide-character mode only: text not yet converted
-    std::string scratch_;  // conversion results on their way to the output
+    std::string pending_; // wide-character mode only: text not yet converted
+    std::string scratch_; // conversion results on their way to the output
     std::string group_;
     bool group_kept_ = true;
     bool group_decided_ = false;

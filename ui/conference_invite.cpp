@@ -70,9 +70,9 @@ int handle_open_conference_ask(char *data) {
         ConferenceInvitePrompt prompt;
         prompt.ids = std::string(connection_part) + ":" + std::string(handle_part);
         prompt.text = FormatText("miscInvite", {{"username", unescape_field(inviter)}});
-        prompt.always_accept = with_profile(*invitation->connection->profile, [](AccountProfile &p) {
-            return p.always_accept_conf == 1;
-        });
+        prompt.always_accept =
+            with_profile(*invitation->connection->profile,
+                         [](AccountProfile &p) { return p.always_accept_conf == 1; });
         if (ConferenceInvitePresenter presenter = g_presenter.load()) presenter(prompt);
     } catch (...) {
         // Nothing may escape into the host; the string is freed either way.

@@ -8,7 +8,7 @@ __declspec(dllexport)
 #else
 __attribute__((visibility("default")))
 #endif
-int GW_CDECL plugin_version(void) {
+    int GW_CDECL plugin_version(void) {
     return 2;
 }
 
@@ -17,7 +17,7 @@ __declspec(dllexport)
 #else
 __attribute__((visibility("default")))
 #endif
-int GW_CDECL plugin_main(char *event, void *data) {
+    int GW_CDECL plugin_main(char *event, void *data) {
     try {
         return gw::plugin_main_dispatch(event, data);
     } catch (...) {

@@ -21,8 +21,7 @@ constexpr size_t kHeader = alignof(std::max_align_t);
 
 void *counted_alloc(size_t size) {
     auto *p = static_cast<unsigned char *>(std::malloc(size + kHeader));
-    if (!p)
-        return nullptr;
+    if (!p) return nullptr;
     *reinterpret_cast<size_t *>(p) = size;
     size_t live = g_live.fetch_add(size) + size;
     size_t peak = g_peak.load();
@@ -32,8 +31,7 @@ void *counted_alloc(size_t size) {
 }
 
 void counted_free(void *q) {
-    if (!q)
-        return;
+    if (!q) return;
     auto *p = static_cast<unsigned char *>(q) - kHeader;
     g_live.fetch_sub(*reinterpret_cast<size_t *>(p));
     std::free(p);
@@ -41,8 +39,7 @@ void counted_free(void *q) {
 } // namespace
 
 void *operator new(size_t size) {
-    if (void *p = counted_alloc(size))
-        return p;
+    if (void *p = counted_alloc(size)) return p;
     throw std::bad_alloc();
 }
 void *operator new[](size_t size) { return operator new(size); }
@@ -59,20 +56,23 @@ namespace {
 
 // ---- inputs ---------------------------------------------------------------------
 
-const char kRtfHeader[] = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}"
-                          "{\\f1\\fnil\\fcharset204 Arial;}}\r\n{\\colortbl ;\\red0\\green0\\blue0;\\red255\\green0"
-                          "\\blue0;}\r\n{\\*\\generator Msftedit 5.41.21.2510;}\\viewkind4\\uc1\\pard\\cf1\\lang1033"
-                          "\\f0\\fs20 ";
+const char kRtfHeader[] =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}"
+    "{\\f1\\fnil\\fcharset204 Arial;}}\r\n{\\colortbl ;\\red0\\green0\\blue0;\\red255\\green0"
+    "\\blue0;}\r\n{\\*\\generator Msftedit 5.41.21.2510;}\\viewkind4\\uc1\\pard\\cf1\\lang1033"
+    "\\f0\\fs20 ";
 
 // A paragraph as chat clients write them: formatting words, accents as hex
 // escapes, a Unicode escape, an emoticon code, a nested group.
 const char kRtfParagraph[] =
     "Hello there, how is the caf\\'e9 today? \\b Bold words\\b0  and \\i italic ones\\i0 , "
-    "\\cf2 red\\cf1  text, \\u8364? 5 <##icqimage0000> {\\*\\bkmkstart x}\\lang1049\\f1 \\'cf\\'f0\\'e8"
+    "\\cf2 red\\cf1  text, \\u8364? 5 <##icqimage0000> {\\*\\bkmkstart x}\\lang1049\\f1 "
+    "\\'cf\\'f0\\'e8"
     "\\'e2\\'e5\\'f2\\lang1033\\f0  and plain text to round it off.\\par\r\n";
 
 // A chat message carries a short header; documents the full one.
-const char kShortRtfHeader[] = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\\lang1033\\f0\\fs20 ";
+const char kShortRtfHeader[] =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\\lang1033\\f0\\fs20 ";
 
 std::string rtf_of_size(size_t size) {
     std::string s = size < 1024 ? kShortRtfHeader : kRtfHeader;
@@ -108,15 +108,17 @@ void run(benchmark::State &state, const std::string &input, Convert convert) {
         g_peak.store(before);
         std::string out = convert(input);
         benchmark::DoNotOptimize(out);
-        state.counters["peak_per_input_byte"] = double(g_peak.load() - before) / double(input.size());
-        state.counters["peak_limit_met"] = (g_peak.load() - before) <= 8 * input.size() + 65536 ? 1 : 0;
+        state.counters["peak_per_input_byte"] =
+            double(g_peak.load() - before) / double(input.size());
+        state.counters["peak_limit_met"] =
+            (g_peak.load() - before) <= 8 * input.size() + 65536 ? 1 : 0;
     }
     for (auto _ : state) {
         std::string out = convert(input);
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["MB/s"] =
-        benchmark::Counter(double(input.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MB/s"] = benchmark::Counter(double(input.size()) / 1e6,
+                                                benchmark::Counter::kIsIterationInvariantRate);
     state.counters["input_bytes"] = double(input.size());
 }
 
@@ -150,7 +152,12 @@ void Sizes(benchmark::internal::Benchmark *b) {
 
 BENCHMARK(RtfToHtml)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(HtmlToRtf)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(OutgoingPath)->Arg(200)->Arg(4096)->Arg(1 << 20)->ArgName("bytes")->Unit(benchmark::kMicrosecond);
+BENCHMARK(OutgoingPath)
+    ->Arg(200)
+    ->Arg(4096)
+    ->Arg(1 << 20)
+    ->ArgName("bytes")
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -55,7 +55,8 @@ class Conferences : public Conversations {
 };
 
 TEST_F(Conferences, AlwaysAcceptJoinsAtOnceWithoutListingTheUser) {
-    gw::ConnectionPtr demo = connect("demo", [](gw::AccountProfile &a) { a.always_accept_conf = 1; });
+    gw::ConnectionPtr demo =
+        connect("demo", [](gw::AccountProfile &a) { a.always_accept_conf = 1; });
     // bob opens a conference with carol and invites dave (offline), then demo.
     int conference = 0;
     ASSERT_EQ(NMSimPeerInvite("bob", "dave", 0, "carol", &conference), 0);
@@ -112,7 +113,9 @@ TEST_F(Conferences, AskingTheUserActsOnlyOnPendingInvitations) {
     std::string bob_handle = bob_echo.substr(prefix.size());
 
     // Forged: a handle nobody raised, a connection that is not there.
-    auto echo = [&](const std::string &text) { host.call_main("echo_openConferenceAsk", heap(text)); };
+    auto echo = [&](const std::string &text) {
+        host.call_main("echo_openConferenceAsk", heap(text));
+    };
     echo(prefix + std::to_string(std::stoll(bob_handle) + 8));
     echo("999:bob:" + bob_handle);
     EXPECT_TRUE(g_prompts.empty());
@@ -127,7 +130,8 @@ TEST_F(Conferences, AskingTheUserActsOnlyOnPendingInvitations) {
     // Accepting joins bob's conference; the same echo afterwards is stale.
     uint64_t mark = host.mark();
     gw::accept_conference_invitation(g_prompts[0].ids.c_str(), false);
-    auto open = wait("messageOpen", [](const Call &c) { return c.has("unique"); }, mark);
+    auto open = wait(
+        "messageOpen", [](const Call &c) { return c.has("unique"); }, mark);
     ASSERT_TRUE(open);
     EXPECT_NE(members(first).find("demo"), std::string::npos);
     echo(bob_echo);
@@ -181,7 +185,8 @@ TEST_F(Conferences, PrivateWindowBecomesGroupWhenAThirdJoinsAndFallsBack) {
     // The partner and the newcomer are listed; both join lines in the new window.
     EXPECT_EQ(nicks(host, "messageNicklistAdd", group),
               (std::vector<std::string>{alice_title + "/alice", "Carol Clark/carol"}));
-    for (const Call &c : host.calls("messageNicklistAdd")) EXPECT_EQ(c.str("window_name"), "alice");
+    for (const Call &c : host.calls("messageNicklistAdd"))
+        EXPECT_EQ(c.str("window_name"), "alice");
     EXPECT_TRUE(wait_line(demo->id, group, line("infoChatJoin", {{"username", alice_title}})));
     EXPECT_TRUE(wait_line(demo->id, group, line("infoChatJoin", {{"username", "Carol Clark"}})));
     // The window's menus follow its new title.
@@ -219,9 +224,10 @@ TEST_F(Conferences, PrivateWindowBecomesGroupWhenAThirdJoinsAndFallsBack) {
 }
 
 TEST_F(Conferences, LeavingKeepsGroupsOfThreeAndEmptiesTheLast) {
-    gw::ConnectionPtr demo = connect("demo", [](gw::AccountProfile &a) { a.always_accept_conf = 1; });
+    gw::ConnectionPtr demo =
+        connect("demo", [](gw::AccountProfile &a) { a.always_accept_conf = 1; });
     struct Case {
-        const char *with;      // the others in the conference besides bob
+        const char *with; // the others in the conference besides bob
         const char *leaver;
         bool empty_after;
     } cases[] = {
@@ -233,11 +239,13 @@ TEST_F(Conferences, LeavingKeepsGroupsOfThreeAndEmptiesTheLast) {
         uint64_t mark = host.mark();
         int conference = 0;
         ASSERT_EQ(NMSimPeerInvite("bob", "demo", 0, c.with, &conference), 0);
-        auto open = wait("messageOpen", [](const Call &o) { return o.has("unique"); }, mark);
+        auto open = wait(
+            "messageOpen", [](const Call &o) { return o.has("unique"); }, mark);
         ASSERT_TRUE(open);
         int window = static_cast<int>(open->answer);
         size_t others = c.with ? 3 : 1;
-        ASSERT_TRUE(eventually([&] { return nicks(host, "messageNicklistAdd", window).size() == others; }));
+        ASSERT_TRUE(
+            eventually([&] { return nicks(host, "messageNicklistAdd", window).size() == others; }));
         settle();
         mark = host.mark();
         ASSERT_EQ(NMSimPeerLeave(c.leaver, conference), 0);
@@ -247,7 +255,8 @@ TEST_F(Conferences, LeavingKeepsGroupsOfThreeAndEmptiesTheLast) {
         EXPECT_EQ(removed->str("id"), c.leaver);
         EXPECT_EQ(removed->str("window_name"), open->str("unique"));
         std::string leaver_shown = removed->str("nick");
-        EXPECT_TRUE(wait_line(demo->id, window, line("infoChatLeave", {{"username", leaver_shown}})));
+        EXPECT_TRUE(
+            wait_line(demo->id, window, line("infoChatLeave", {{"username", leaver_shown}})));
         settle();
         auto all = lines(demo->id, window);
         bool empty = std::find(all.begin(), all.end(), line("infoChatEmpty")) != all.end();

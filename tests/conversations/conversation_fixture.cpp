@@ -48,9 +48,11 @@ void Conversations::stop_plugin() {
     std::vector<int> windows;
     {
         gw::RegistryLock lock;
-        for (gw::ConferenceEntry *e : gw::conferences()) windows.push_back(e->window_id);
+        for (gw::ConferenceEntry *e : gw::conferences())
+            windows.push_back(e->window_id);
     }
-    for (int w : windows) close_window(w);
+    for (int w : windows)
+        close_window(w);
     host.pump(); // echoes nobody delivered yet
     host.call_main("stop");
     EXPECT_TRUE(gw::connections_empty());
@@ -81,8 +83,8 @@ gw::ConnectionPtr Conversations::connect(const std::string &user,
         a.port = "8300";
         if (set) set(a);
     });
-    gw::ConnectionPtr c = gw::create_connection(user, user, std::string("sim.example"),
-                                                std::string("8300"));
+    gw::ConnectionPtr c =
+        gw::create_connection(user, user, std::string("sim.example"), std::string("8300"));
     EXPECT_TRUE(eventually([&] { return c->state.load() == 1; })) << user << " never came online";
     // The worker queues nothing more once it has posted its success line.
     EXPECT_TRUE(wait_line(c->id, -1, line("infoConnSucceed", {{"medium", "GroupWise Messenger"}})));
@@ -139,24 +141,25 @@ std::optional<Call> Conversations::wait(const std::string &event,
 }
 
 std::optional<Call> Conversations::wait_message(int conn, uint64_t after) {
-    return wait("messageReceive",
-                [conn](const Call &c) {
-                    return c.num("conn") == conn && c.str("type") == "incoming_privateMessage";
-                },
-                after);
+    return wait(
+        "messageReceive",
+        [conn](const Call &c) {
+            return c.num("conn") == conn && c.str("type") == "incoming_privateMessage";
+        },
+        after);
 }
 
 std::optional<Call> Conversations::wait_line(int conn, int window, const std::string &text,
                                              uint64_t after) {
-    return wait("messageReceive",
-                [&](const Call &c) {
-                    if (c.num("conn") != conn || c.str("type") != "information_standard")
-                        return false;
-                    bool place = window == -1 ? c.str("window_name") == "status"
-                                              : c.num("window") == window;
-                    return place && c.str("text") == text;
-                },
-                after);
+    return wait(
+        "messageReceive",
+        [&](const Call &c) {
+            if (c.num("conn") != conn || c.str("type") != "information_standard") return false;
+            bool place =
+                window == -1 ? c.str("window_name") == "status" : c.num("window") == window;
+            return place && c.str("text") == text;
+        },
+        after);
 }
 
 std::vector<std::string> Conversations::lines(int conn, int window) const {
@@ -187,7 +190,8 @@ std::string Conversations::line(const char *key, gw::TextParams params) {
 
 std::vector<std::string> Conversations::echoes() const {
     std::vector<std::string> out;
-    for (const Call &c : host.calls("pluginExternalSend")) out.push_back(c.str("data"));
+    for (const Call &c : host.calls("pluginExternalSend"))
+        out.push_back(c.str("data"));
     return out;
 }
 

@@ -12,7 +12,6 @@
 namespace convtest {
 namespace {
 
-
 // Presence lines carry the time: compared with it blanked out.
 std::string without_time(const std::string &line) {
     if (line.size() > 26 && line[0] == '[' && line[25] == ']') return "[T" + line.substr(25);
@@ -32,10 +31,15 @@ TEST_F(Conversations, UnknownTypesPostALineAndIgnoredTypesNothing) {
         unsigned type;
         const char *line; // null: nothing is shown
     } cases[] = {
-        {109, "Unknown callback type 109."}, {110, "Unknown callback type 110."},
-        {116, "Unknown callback type 116."}, {100, "Unknown callback type 100."},
-        {122, "Unknown callback type 122."}, {0x80010000u + 111, "Unknown callback type 111."},
-        {101, nullptr}, {104, nullptr}, {0x00020000u + 105, nullptr},
+        {109, "Unknown callback type 109."},
+        {110, "Unknown callback type 110."},
+        {116, "Unknown callback type 116."},
+        {100, "Unknown callback type 100."},
+        {122, "Unknown callback type 122."},
+        {0x80010000u + 111, "Unknown callback type 111."},
+        {101, nullptr},
+        {104, nullptr},
+        {0x00020000u + 105, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
@@ -83,8 +87,8 @@ TEST_F(Conversations, PresenceChangesReachTheListAndTheLines) {
         uint64_t mark = host.mark();
         size_t window_lines = lines(demo->id, window).size();
         ASSERT_EQ(NMSimPeerSetStatus("alice", c.code, c.text, nullptr), 0);
-        auto update = wait("contactlistUpdate",
-                           [&](const Call &u) { return u.str("name") == "alice"; }, mark);
+        auto update = wait(
+            "contactlistUpdate", [&](const Call &u) { return u.str("name") == "alice"; }, mark);
         ASSERT_TRUE(update);
         EXPECT_EQ(update->str("status"), c.word);
         EXPECT_EQ(update->num("level"), c.level);
@@ -107,23 +111,25 @@ TEST_F(Conversations, PresenceChangesReachTheListAndTheLines) {
     settle();
     uint64_t mark = host.mark();
     ASSERT_EQ(NMSimPeerSetStatus("alice", 4, "", nullptr), 0);
-    ASSERT_TRUE(wait("contactlistUpdate", [](const Call &u) { return u.str("name") == "alice"; },
-                     mark));
+    ASSERT_TRUE(wait(
+        "contactlistUpdate", [](const Call &u) { return u.str("name") == "alice"; }, mark));
     EXPECT_EQ(without_time(lines(demo->id, -1).back()), "[T] " + alice + " is away: Gone fishing");
     mark = host.mark();
     ASSERT_EQ(NMSimPeerSetStatus("carol", 3, "", nullptr), 0); // carol is busy already
     settle();
-    for (const Call &u : host.calls("contactlistUpdate")) EXPECT_LE(u.seq, mark) << u.text;
+    for (const Call &u : host.calls("contactlistUpdate"))
+        EXPECT_LE(u.seq, mark) << u.text;
 }
 
 TEST_F(Conversations, WithoutPresenceLinesOnlyTheWindowHearsOfIt) {
-    gw::ConnectionPtr demo = connect("demo", [](gw::AccountProfile &a) { a.show_presence_lines = 0; });
+    gw::ConnectionPtr demo =
+        connect("demo", [](gw::AccountProfile &a) { a.show_presence_lines = 0; });
     int window = open_window(*demo, "alice");
     size_t status_lines = lines(demo->id, -1).size();
     uint64_t mark = host.mark();
     ASSERT_EQ(NMSimPeerSetStatus("alice", 0, "", nullptr), 0);
-    ASSERT_TRUE(wait("contactlistUpdate", [](const Call &u) { return u.str("name") == "alice"; },
-                     mark));
+    ASSERT_TRUE(wait(
+        "contactlistUpdate", [](const Call &u) { return u.str("name") == "alice"; }, mark));
     ASSERT_EQ(lines(demo->id, window).size(), 1u);
     EXPECT_NE(lines(demo->id, window).back().find("went offline"), std::string::npos);
     EXPECT_EQ(lines(demo->id, -1).size(), status_lines);
@@ -159,8 +165,8 @@ TEST_F(Conversations, MessagesOpenOrRebindThePrivateWindow) {
     mark = host.mark();
     int conference = NMSimFindConference("demo", "alice");
     ASSERT_EQ(NMSimPeerTyping("alice", conference, 1), 0);
-    auto typing = wait("messageStateSet", [](const Call &c) { return c.str("state") == "typing_icon"; },
-                       mark);
+    auto typing = wait(
+        "messageStateSet", [](const Call &c) { return c.str("state") == "typing_icon"; }, mark);
     ASSERT_TRUE(typing);
     EXPECT_EQ(typing->num("window"), window);
 }
@@ -193,7 +199,8 @@ TEST_F(Conversations, UnusableEventsAreDropped) {
     ASSERT_EQ(NMSimInjectEvent("demo", 121, nullptr, "bob", 0, "Bob is at lunch"), 0);
     settle();
     EXPECT_EQ(host.count("messageOpen"), 0u);
-    for (const Call &c : host.calls("messageReceive")) EXPECT_LE(c.seq, mark) << c.text;
+    for (const Call &c : host.calls("messageReceive"))
+        EXPECT_LE(c.seq, mark) << c.text;
 }
 
 TEST_F(Conversations, AutomaticReplyIsShownInTheOpenWindow) {
@@ -201,8 +208,9 @@ TEST_F(Conversations, AutomaticReplyIsShownInTheOpenWindow) {
     int window = open_window(*demo, "bob");
     std::string bob = host.last("messageOpen")->str("title");
     send_html(*demo, window, "<HTML><BODY>lunch?</BODY></HTML>");
-    EXPECT_TRUE(wait_line(demo->id, window,
-                          line("infoAutoResponse", {{"username", bob}, {"msg", "Bob is at lunch"}})));
+    EXPECT_TRUE(
+        wait_line(demo->id, window,
+                  line("infoAutoResponse", {{"username", bob}, {"msg", "Bob is at lunch"}})));
 }
 
 TEST_F(Conversations, SessionEventsDecideWhatTheWorkerDoesNext) {
@@ -224,7 +232,8 @@ TEST_F(Conversations, SessionEventsDecideWhatTheWorkerDoesNext) {
             a.reconnect_attempts = 3;
         });
         // The login was announced with the server's name.
-        EXPECT_TRUE(wait_line(demo->id, -1, line("infoConnecting", {{"servername", "sim.example"}})));
+        EXPECT_TRUE(
+            wait_line(demo->id, -1, line("infoConnecting", {{"servername", "sim.example"}})));
         uint64_t mark = host.mark();
         if (c.elsewhere)
             ASSERT_EQ(NMSimInjectEvent("demo", 114, nullptr, nullptr, 0, nullptr), 0);
@@ -232,8 +241,8 @@ TEST_F(Conversations, SessionEventsDecideWhatTheWorkerDoesNext) {
             ASSERT_EQ(NMSimDropConnection("demo"), 0);
         ASSERT_TRUE(wait_line(demo->id, -1, line(c.line), mark));
         // Its online contacts went offline in the host.
-        EXPECT_TRUE(wait("contactlistUpdate",
-                         [](const Call &u) { return u.str("status") == "offline"; }, mark));
+        EXPECT_TRUE(wait(
+            "contactlistUpdate", [](const Call &u) { return u.str("status") == "offline"; }, mark));
         std::string succeeded = line("infoConnSucceed", {{"medium", "GroupWise Messenger"}});
         if (c.reconnects) {
             EXPECT_TRUE(wait_line(demo->id, -1, succeeded, mark));
@@ -299,8 +308,10 @@ TEST_F(Conversations, ParticipantEventsOfPrivateWindows) {
     uint64_t mark = host.mark();
     ASSERT_EQ(NMSimInjectEvent("demo", 118, nullptr, "bob", conference, nullptr), 0);
     ASSERT_EQ(NMSimInjectEvent("demo", 119, nullptr, "bob", conference, nullptr), 0);
-    EXPECT_TRUE(wait_line(demo->id, window, line("infoChatInvited", {{"username", "Bob Baker"}}), mark));
-    EXPECT_TRUE(wait_line(demo->id, window, line("infoChatDecline", {{"username", "Bob Baker"}}), mark));
+    EXPECT_TRUE(
+        wait_line(demo->id, window, line("infoChatInvited", {{"username", "Bob Baker"}}), mark));
+    EXPECT_TRUE(
+        wait_line(demo->id, window, line("infoChatDecline", {{"username", "Bob Baker"}}), mark));
     EXPECT_EQ(host.count("messageNicklistAdd"), 0u);
 
     // The partner himself "joining" makes a group window that lists only him.
@@ -312,14 +323,16 @@ TEST_F(Conversations, ParticipantEventsOfPrivateWindows) {
     settle();
     EXPECT_EQ(host.count("messageNicklistAdd"), 1u);
     EXPECT_EQ(host.last("messageNicklistAdd")->str("id"), "alice");
-    EXPECT_EQ(lines(demo->id, group), (std::vector<std::string>{line("infoChatJoin", {{"username", alice}})}));
+    EXPECT_EQ(lines(demo->id, group),
+              (std::vector<std::string>{line("infoChatJoin", {{"username", alice}})}));
 
     // Events about someone already in the conversation change nothing.
     mark = host.mark();
     ASSERT_EQ(NMSimInjectEvent("demo", 106, nullptr, "alice", conference, nullptr), 0);
     ASSERT_EQ(NMSimInjectEvent("demo", 118, nullptr, "alice", conference, nullptr), 0);
     settle();
-    for (const Call &c : host.calls()) EXPECT_LE(c.seq, mark) << c.text;
+    for (const Call &c : host.calls())
+        EXPECT_LE(c.seq, mark) << c.text;
 }
 
 } // namespace

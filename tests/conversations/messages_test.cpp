@@ -87,12 +87,13 @@ TEST_F(Conversations, TypingNoticesTravelBothWays) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typist);
         auto state = [&](const std::string &name, uint64_t after) {
-            return wait("messageStateSet",
-                        [&](const Call &s) {
-                            return s.num("conn") == c.to->id && s.num("window") == c.to_window &&
-                                   s.str("state") == name;
-                        },
-                        after);
+            return wait(
+                "messageStateSet",
+                [&](const Call &s) {
+                    return s.num("conn") == c.to->id && s.num("window") == c.to_window &&
+                           s.str("state") == name;
+                },
+                after);
         };
         uint64_t mark = host.mark();
         typing(c.from_window, true);
@@ -137,11 +138,10 @@ TEST_F(Conversations, ScriptedPeerTypesAndReplies) {
     send_html(*demo, window, "<HTML><BODY>Hi Alice</BODY></HTML>");
     ASSERT_TRUE(eventually([] { return NMSimMessageCount("alice") == 1; }));
     advance(300);
-    auto typing_on = wait("messageStateSet",
-                          [&](const Call &c) {
-                              return c.num("window") == window && c.str("state") == "typing_icon";
-                          },
-                          mark);
+    auto typing_on = wait(
+        "messageStateSet",
+        [&](const Call &c) { return c.num("window") == window && c.str("state") == "typing_icon"; },
+        mark);
     ASSERT_TRUE(typing_on);
     EXPECT_EQ(typing_on->str("value"), "on");
     advance(700);

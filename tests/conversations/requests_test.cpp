@@ -143,9 +143,9 @@ TEST_F(Requests, ConferenceSetUpFailuresAreLinesInTheWindow) {
         }
         auto open = wait("messageOpen", {}, mark);
         ASSERT_TRUE(open);
-        auto failure = wait("messageReceive",
-                            [](const Call &m) { return m.str("type") == "information_standard"; },
-                            mark);
+        auto failure = wait(
+            "messageReceive", [](const Call &m) { return m.str("type") == "information_standard"; },
+            mark);
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->num("window"), open->answer);
         EXPECT_EQ(failure->str("text"), line(c.key));
@@ -182,7 +182,8 @@ TEST_F(Requests, InviteCommandAddsTheContactToTheConversation) {
     int conference = NMSimFindConference("demo", "alice");
     run(*demo, "-3:" + std::to_string(window) + ":" + gw::escape_field("carol"));
     char participants[256] = {}, invitees[256] = {};
-    NMSimConferenceMembers(conference, participants, sizeof participants, invitees, sizeof invitees);
+    NMSimConferenceMembers(conference, participants, sizeof participants, invitees,
+                           sizeof invitees);
     EXPECT_NE((std::string(participants) + "," + invitees).find("carol"), std::string::npos);
 }
 
@@ -207,8 +208,8 @@ TEST_F(Requests, ContactCommandsChangeTheServerList) {
     prepare("demo2");
     uint64_t mark = host.mark();
     run(*demo, "-4:ROOT:demo2");
-    auto update = wait("contactlistUpdate", [](const Call &u) { return u.str("name") == "demo2"; },
-                       mark);
+    auto update = wait(
+        "contactlistUpdate", [](const Call &u) { return u.str("name") == "demo2"; }, mark);
     ASSERT_TRUE(update);
     EXPECT_EQ(update->str("display"), "Demo User Two");
     EXPECT_EQ(update->str("identity"), "1:demo2:demo2");
@@ -276,8 +277,8 @@ TEST_F(Requests, MessagesQueuedWhileReconnectingGoOutInOrder) {
 
     uint64_t mark = host.mark();
     NMSimClearFaults();
-    ASSERT_TRUE(wait_line(demo->id, -1, line("infoConnSucceed", {{"medium", "GroupWise Messenger"}}),
-                          mark));
+    ASSERT_TRUE(wait_line(demo->id, -1,
+                          line("infoConnSucceed", {{"medium", "GroupWise Messenger"}}), mark));
     ASSERT_TRUE(eventually([] { return NMSimMessageCount("alice") == 3; }));
     EXPECT_NE(last_message_to("alice").find("third"), std::string::npos);
     std::vector<std::string> sent;

@@ -80,8 +80,8 @@ void report(const char *what, std::vector<double> us) {
     double median = us[us.size() / 2];
     double p90 = us[std::min(us.size() - 1, us.size() * 90 / 100)];
     double p99 = us[std::min(us.size() - 1, us.size() * 99 / 100)];
-    std::printf("%-38s n=%zu  median %7.1f us  p90 %7.1f us  p99 %7.1f us  max %7.1f us\n",
-                what, us.size(), median, p90, p99, us.back());
+    std::printf("%-38s n=%zu  median %7.1f us  p90 %7.1f us  p99 %7.1f us  max %7.1f us\n", what,
+                us.size(), median, p90, p99, us.back());
 }
 
 } // namespace
@@ -123,7 +123,8 @@ int main(int argc, char **argv) {
     auto menu = host.last("messageMenuAdd");
     int window = menu ? static_cast<int>(menu->num("window")) : -1;
 
-    std::string html = "<HTML><BODY><B>Hello</B> <FONT COLOR=\"#FF0000\">there</FONT></BODY></HTML>";
+    std::string html =
+        "<HTML><BODY><B>Hello</B> <FONT COLOR=\"#FF0000\">there</FONT></BODY></HTML>";
     std::vector<double> send_us, receive_us, queue_us;
     for (int i = 0; i < rounds; ++i) {
         // Let the worker fall asleep in its poll before the next message.

@@ -22,13 +22,8 @@ TEST(CommandFields, EscapeAndUnescape) {
     struct Case {
         std::string plain, escaped;
     } cases[] = {
-        {"", ""},
-        {"a_1", "a_1"},
-        {"a b:c", "a%20b%3Ac"},
-        {"%", "%25"},
-        {"\xE9", "%E9"},
-        {"Z9z-", "Z9z%2D"},
-        {"x\xff\x01", "x%FF%01"},
+        {"", ""},        {"a_1", "a_1"},     {"a b:c", "a%20b%3Ac"},   {"%", "%25"},
+        {"\xE9", "%E9"}, {"Z9z-", "Z9z%2D"}, {"x\xff\x01", "x%FF%01"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(gw::escape_field(c.plain), c.escaped) << c.plain;
@@ -37,13 +32,14 @@ TEST(CommandFields, EscapeAndUnescape) {
     struct Odd {
         std::string in, out;
     } odd[] = {
-        {"a%3a", "a:"},   // lower-case digits
-        {"abc%", "abc"},  // a "%" at the very end ends the text
-        {"ab%4", "ab"},   // so does one without two characters after it
-        {"a%00b", "ab"},  // a decoded zero byte adds nothing
+        {"a%3a", "a:"},  // lower-case digits
+        {"abc%", "abc"}, // a "%" at the very end ends the text
+        {"ab%4", "ab"},  // so does one without two characters after it
+        {"a%00b", "ab"}, // a decoded zero byte adds nothing
         {"50%25%", "50%"},
     };
-    for (const Odd &c : odd) EXPECT_EQ(gw::unescape_field(c.in), c.out) << c.in;
+    for (const Odd &c : odd)
+        EXPECT_EQ(gw::unescape_field(c.in), c.out) << c.in;
 }
 
 TEST(CommandFields, ParsingAndSplitting) {
@@ -65,9 +61,15 @@ TEST(CommandFields, ParsingAndSplitting) {
     struct Case {
         const char *text;
         int value;
-    } cases[] = {{"7", 7},   {" -13", -13}, {"+5x", 5}, {"abc", 0}, {"", 0},
-                 {"99999999999", INT_MAX}, {"-99999999999", INT_MIN}};
-    for (const Case &c : cases) EXPECT_EQ(gw::decimal_value(c.text), c.value) << c.text;
+    } cases[] = {{"7", 7},
+                 {" -13", -13},
+                 {"+5x", 5},
+                 {"abc", 0},
+                 {"", 0},
+                 {"99999999999", INT_MAX},
+                 {"-99999999999", INT_MIN}};
+    for (const Case &c : cases)
+        EXPECT_EQ(gw::decimal_value(c.text), c.value) << c.text;
 }
 
 TEST(CommandFields, ConferenceHandleSurvivesTheRoundTrip) {
@@ -78,7 +80,8 @@ TEST(CommandFields, ConferenceHandleSurvivesTheRoundTrip) {
     }
     for (uintptr_t v : values) {
         auto handle = reinterpret_cast<NMCONFERENCE>(v);
-        std::string command = "-2:" + gw::escape_field("a:b") + ":" + gw::conference_to_field(handle);
+        std::string command =
+            "-2:" + gw::escape_field("a:b") + ":" + gw::conference_to_field(handle);
         auto parsed = gw::parse_command(command);
         ASSERT_TRUE(parsed);
         auto fields = gw::split_field(parsed->rest);

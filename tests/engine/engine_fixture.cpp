@@ -12,7 +12,6 @@
 
 namespace enginetest {
 
-
 void EngineFixture::SetUp() {
     gw::set_host_send(TestHost::send_function());
     gw::LoadLanguage(host_path(GW_LANGUAGE_DIR).c_str());
@@ -70,7 +69,8 @@ bool EngineFixture::wait_for_line(int id, const std::string &text, int window) c
     });
 }
 
-bool EngineFixture::eventually(const std::function<bool()> &cond, std::chrono::milliseconds timeout) {
+bool EngineFixture::eventually(const std::function<bool()> &cond,
+                               std::chrono::milliseconds timeout) {
     auto end = std::chrono::steady_clock::now() + timeout;
     while (!cond()) {
         if (std::chrono::steady_clock::now() > end) return false;

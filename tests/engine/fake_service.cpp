@@ -54,11 +54,11 @@ int copy(char *buffer, int size, const std::string &s) {
     return 0;
 }
 
-#define FAKE_GUARD(name)                        \
-    std::lock_guard<std::mutex> lock(g_mutex);  \
-    if (failing(#name)) {                       \
-        log(std::string(#name) + " failed");    \
-        return 53249;                           \
+#define FAKE_GUARD(name)                                                                           \
+    std::lock_guard<std::mutex> lock(g_mutex);                                                     \
+    if (failing(#name)) {                                                                          \
+        log(std::string(#name) + " failed");                                                       \
+        return 53249;                                                                              \
     }
 
 NMERR NM_CALL CreateUser(NMUSER *user) {
@@ -75,7 +75,8 @@ NMERR NM_CALL SetUserAgent(NMUSER, const char *agent) {
 NMERR NM_CALL Login(const char *name, const char *password, int flags, const char *server, int port,
                     NMEventCallback, int user_data, NMUSER *) {
     FAKE_GUARD(NMLogin)
-    int result = g_next_login < g_world.login_results.size() ? g_world.login_results[g_next_login] : 0;
+    int result =
+        g_next_login < g_world.login_results.size() ? g_world.login_results[g_next_login] : 0;
     ++g_next_login;
     log("NMLogin(" + text(name) + "," + text(password) + "," + std::to_string(flags) + "," +
         text(server) + "," + std::to_string(port) + ",id=" + std::to_string(user_data) +
@@ -158,12 +159,12 @@ NMERR NM_CALL ReleaseFolder(NMFOLDER *folder) {
     *folder = nullptr;
     return 0;
 }
-#define CONTACT_GETTER(fn, field)                                   \
-    NMERR NM_CALL fn(NMCONTACT contact, char *buffer, int size) {   \
-        FAKE_GUARD(NM##fn)                                          \
-        auto it = g_contacts.find(contact);                         \
-        if (it == g_contacts.end()) return 53250;                   \
-        return copy(buffer, size, it->second->field);               \
+#define CONTACT_GETTER(fn, field)                                                                  \
+    NMERR NM_CALL fn(NMCONTACT contact, char *buffer, int size) {                                  \
+        FAKE_GUARD(NM##fn)                                                                         \
+        auto it = g_contacts.find(contact);                                                        \
+        if (it == g_contacts.end()) return 53250;                                                  \
+        return copy(buffer, size, it->second->field);                                              \
     }
 CONTACT_GETTER(GetContactDN, dn)
 CONTACT_GETTER(GetDisplayContactID, id)

@@ -50,8 +50,10 @@ fake::Contact contact(const std::string &id, const std::string &display, unsigne
 TEST_F(Import, RootAndFolderContactsReachTheRegistryAndTheHost) {
     fake::World world;
     world.root = {contact("jsmith", "John Smith", 2)};
-    world.folders = {{"Friends", {contact("kdoe", "Kim Doe", 3, "In a meeting"), contact("JSMITH", "Johnny", 4)}},
-                     {"Work", {contact("lee", "Lee", 0)}}};
+    world.folders = {
+        {"Friends",
+         {contact("kdoe", "Kim Doe", 3, "In a meeting"), contact("JSMITH", "Johnny", 4)}},
+        {"Work", {contact("lee", "Lee", 0)}}};
     fake::install(world);
     account("demo", [](gw::AccountProfile &a) {
         a.auto_connect = 1;
@@ -129,11 +131,15 @@ TEST_F(Import, PresenceTable) {
             {
                 gw::RegistryLock lock;
                 ContactEntry *e = gw::find_contact(*c, "jsmith", "Office");
-                if (!e) e = gw::add_contact(*c, "Friends", "jsmith", "John", "1:jsmith:John", "Office");
+                if (!e)
+                    e = gw::add_contact(*c, "Friends", "jsmith", "John", "1:jsmith:John", "Office");
                 ContactEntry *r = gw::find_section_contact("jsmith", "Office");
-                if (!r) r = gw::add_section_contact("jsmith", "John", "Friends", "1:jsmith:John", "Office");
+                if (!r)
+                    r = gw::add_section_contact("jsmith", "John", "Friends", "1:jsmith:John",
+                                                "Office");
                 e->status_text = k.text.empty() ? std::nullopt : std::optional<std::string>(k.text);
-                gw::publish_presence(*c, *e, *r, k.code, "Wed Jun 01 14:03:09 2005", std::string("Friends"));
+                gw::publish_presence(*c, *e, *r, k.code, "Wed Jun 01 14:03:09 2005",
+                                     std::string("Friends"));
                 // Nothing reaches the host while the lock is held.
                 EXPECT_TRUE(host.calls().empty());
                 EXPECT_EQ(e->online, k.online);
@@ -178,7 +184,8 @@ TEST_F(Import, OpenPrivateWindowHearsOfTheContactWhateverItsStatus) {
     ASSERT_GT(in_window[0].size(), tail.size());
     EXPECT_EQ(in_window[0].substr(in_window[0].size() - tail.size()), tail);
     // With the presence lines off, the status window hears nothing of it.
-    for (const std::string &l : lines(c->id)) EXPECT_EQ(l.find("is online"), std::string::npos) << l;
+    for (const std::string &l : lines(c->id))
+        EXPECT_EQ(l.find("is online"), std::string::npos) << l;
     ASSERT_EQ(updates_for("jsmith").size(), 1u);
     EXPECT_EQ(updates_for("jsmith")[0].str("status"), "offline");
 }
@@ -204,7 +211,8 @@ TEST_F(Import, AccountsOfOneSectionShareTheirContacts) {
     account("second", [](gw::AccountProfile &p) { p.section = "TEAM"; });
     account("elsewhere", [](gw::AccountProfile &p) { p.section = "Other"; });
     gw::ConnectionPtr b = gw::create_connection("second", std::nullopt, std::nullopt, std::nullopt);
-    gw::ConnectionPtr other = gw::create_connection("elsewhere", std::nullopt, std::nullopt, std::nullopt);
+    gw::ConnectionPtr other =
+        gw::create_connection("elsewhere", std::nullopt, std::nullopt, std::nullopt);
     ASSERT_TRUE(wait_for_line(b->id, "You are now connected to GroupWise Messenger."));
     ASSERT_TRUE(wait_for_line(other->id, "You are now connected to GroupWise Messenger."));
     ASSERT_TRUE(eventually([&] {
@@ -215,7 +223,8 @@ TEST_F(Import, AccountsOfOneSectionShareTheirContacts) {
         std::lock_guard<std::mutex> lock(m);
         std::sort(executed.begin(), executed.end());
         std::string id = std::to_string(b->id);
-        EXPECT_EQ(executed, (std::vector<std::string>{id + " -4:Friends:kdoe", id + " -4:root:jsmith"}));
+        EXPECT_EQ(executed,
+                  (std::vector<std::string>{id + " -4:Friends:kdoe", id + " -4:root:jsmith"}));
     }
     gw::RegistryLock lock;
     EXPECT_NE(gw::find_contact(*b, "jsmith", "team"), nullptr);

@@ -42,7 +42,8 @@ TEST_F(Registry, NewConnectionIsAnnouncedAndIdsAreNeverReused) {
         a.section = "Work";
         a.status = 2;
     });
-    gw::ConnectionPtr first = gw::create_connection("alice", std::nullopt, std::nullopt, std::nullopt);
+    gw::ConnectionPtr first =
+        gw::create_connection("alice", std::nullopt, std::nullopt, std::nullopt);
     gw::ConnectionPtr second = gw::create_connection("bob", "pw", "srv", "8300");
     EXPECT_EQ(second->id, first->id + 1);
 
@@ -85,7 +86,8 @@ TEST_F(Registry, NewConnectionIsAnnouncedAndIdsAreNeverReused) {
 
     int next = gw::peek_next_connection_id();
     gw::free_connection(first);
-    gw::ConnectionPtr third = gw::create_connection("carol", std::nullopt, std::nullopt, std::nullopt);
+    gw::ConnectionPtr third =
+        gw::create_connection("carol", std::nullopt, std::nullopt, std::nullopt);
     EXPECT_EQ(third->id, next);
     EXPECT_EQ(gw::find_connection(first->id), nullptr);
 }
@@ -95,7 +97,8 @@ TEST_F(Registry, ContactLookupsUseTheAccountSectionAndTheNewestEntry) {
     gw::ConnectionPtr c = gw::create_connection("alice", std::nullopt, std::nullopt, std::nullopt);
     RegistryLock lock;
     ContactEntry *older = gw::add_contact(*c, "root", "jsmith", "John", "1:jsmith:John", "Work");
-    ContactEntry *newer = gw::add_contact(*c, "Friends", "JSmith", "Johnny", "1:JSmith:Johnny", "Other");
+    ContactEntry *newer =
+        gw::add_contact(*c, "Friends", "JSmith", "Johnny", "1:JSmith:Johnny", "Other");
     newer->set_dn(std::string("cn=jsmith,o=acme"));
 
     // The section given is compared with the account's, not with the entry's.
@@ -124,7 +127,8 @@ TEST_F(Registry, ContactLookupsUseTheAccountSectionAndTheNewestEntry) {
 
 TEST_F(Registry, SectionContactsAreOnePerNameAndSection) {
     RegistryLock lock;
-    ContactEntry *a = gw::add_section_contact("jsmith", std::nullopt, "root", "1:jsmith:jsmith", std::nullopt);
+    ContactEntry *a =
+        gw::add_section_contact("jsmith", std::nullopt, "root", "1:jsmith:jsmith", std::nullopt);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->display_name(), "jsmith");
     EXPECT_EQ(gw::add_section_contact("JSMITH", "J", "root", "x", "ROOT"), nullptr);
@@ -178,7 +182,8 @@ TEST_F(Registry, FreeingAConnectionGivesBackItsConferenceHandles) {
     fake::install({});
     account("alice");
     gw::ConnectionPtr c = gw::create_connection("alice", std::nullopt, std::nullopt, std::nullopt);
-    gw::ConnectionPtr other = gw::create_connection("bob", std::nullopt, std::nullopt, std::nullopt);
+    gw::ConnectionPtr other =
+        gw::create_connection("bob", std::nullopt, std::nullopt, std::nullopt);
     auto handle = [](intptr_t v) { return reinterpret_cast<NMCONFERENCE>(v); };
     {
         RegistryLock lock;
@@ -190,7 +195,8 @@ TEST_F(Registry, FreeingAConnectionGivesBackItsConferenceHandles) {
             gw::add_conference(std::move(conv));
         }
     }
-    gw::queue_command(*c, "-2:" + gw::escape_field("bob:x") + ":" + gw::conference_to_field(handle(0x200)));
+    gw::queue_command(*c, "-2:" + gw::escape_field("bob:x") + ":" +
+                              gw::conference_to_field(handle(0x200)));
     gw::queue_command(*c, "5:hello");
     gw::free_connection(c);
     EXPECT_EQ(fake::calls_of("NMLeaveConference").size(), 1u);
@@ -208,13 +214,15 @@ TEST_F(Registry, TakingContactsOfflineTellsTheHostAboutOnlineOnesOnly) {
     MenuEntry *menu = nullptr;
     {
         RegistryLock lock;
-        ContactEntry *record = gw::add_section_contact("jsmith", "John", "root", "1:jsmith:John", std::nullopt);
+        ContactEntry *record =
+            gw::add_section_contact("jsmith", "John", "root", "1:jsmith:John", std::nullopt);
         record->menu = menu = gw::new_root_menu(MENU_TARGET_CONTACT, -1, "jsmith", std::nullopt);
         gw::add_section_contact("kdoe", "Kim", "root", "1:kdoe:Kim", std::nullopt);
-        ContactEntry *online = gw::add_contact(*c, "root", "jsmith", "John", "1:jsmith:John", std::nullopt);
+        ContactEntry *online =
+            gw::add_contact(*c, "root", "jsmith", "John", "1:jsmith:John", std::nullopt);
         online->online = 1;
         online->away = 1;
-        gw::add_contact(*c, "root", "kdoe", "Kim", "1:kdoe:Kim", std::nullopt); // offline
+        gw::add_contact(*c, "root", "kdoe", "Kim", "1:kdoe:Kim", std::nullopt);   // offline
         gw::add_contact(*c, "root", "nobody", "No", "1:nobody:No", std::nullopt); // no record
         auto conv = std::make_unique<gw::ConferenceEntry>();
         conv->window_id = 42;
@@ -259,9 +267,13 @@ TEST_F(Registry, ReportStatusTable) {
         int code;
         const char *word;
         const char *label; // nullptr: no "accountsUpdate"
-    } cases[] = {{0, "online", "available"}, {1, "busy", "busy"},       {2, "away", "away"},
-                 {99, "away", "away"},       {12, "invisible", "invisible"},
-                 {-1, "offline", "offline"}, {7, "online", nullptr}};
+    } cases[] = {{0, "online", "available"},
+                 {1, "busy", "busy"},
+                 {2, "away", "away"},
+                 {99, "away", "away"},
+                 {12, "invisible", "invisible"},
+                 {-1, "offline", "offline"},
+                 {7, "online", nullptr}};
     for (const Case &k : cases) {
         host.clear_calls();
         gw::report_status(*c, k.code);

@@ -44,14 +44,19 @@ TEST_F(Simulated, DemoAccountShowsItsFoldersAndPresence) {
         EXPECT_EQ(add.str("identity"), "1:" + add.str("name") + ":" + add.str("display"));
         groups[add.str("name")] = add.has("groups") ? add.str("groups") : "<root>";
     }
-    EXPECT_EQ(groups, (std::map<std::string, std::string>{
-                          {"alice", "<root>"}, {"bob", "Friends"}, {"carol", "Friends"}, {"dave", "Work"}}));
+    EXPECT_EQ(
+        groups,
+        (std::map<std::string, std::string>{
+            {"alice", "<root>"}, {"bob", "Friends"}, {"carol", "Friends"}, {"dave", "Work"}}));
     // The presence of each contact, as the host last heard it.
     std::map<std::string, std::string> presence;
     for (const Call &u : host.calls("contactlistUpdate"))
-        if (u.num("conn") == c->id) presence[u.str("name")] = u.str("status") + "/" + u.str("level");
-    EXPECT_EQ(presence, (std::map<std::string, std::string>{
-                            {"alice", "online/10"}, {"bob", "away/5"}, {"carol", "busy/5"}, {"dave", "offline/0"}}));
+        if (u.num("conn") == c->id)
+            presence[u.str("name")] = u.str("status") + "/" + u.str("level");
+    EXPECT_EQ(presence, (std::map<std::string, std::string>{{"alice", "online/10"},
+                                                            {"bob", "away/5"},
+                                                            {"carol", "busy/5"},
+                                                            {"dave", "offline/0"}}));
     gw::RegistryLock lock;
     EXPECT_EQ(c->contacts.size(), 4u);
     EXPECT_EQ(gw::find_contact(*c, "bob", std::nullopt)->status_text, "At lunch");
@@ -126,7 +131,8 @@ TEST_F(Simulated, SecondAccountOfTheSectionGetsTheSectionsContacts) {
         a.password = "demo2";
         a.section = "team";
     });
-    gw::ConnectionPtr second = gw::create_connection("demo2", std::nullopt, std::nullopt, std::nullopt);
+    gw::ConnectionPtr second =
+        gw::create_connection("demo2", std::nullopt, std::nullopt, std::nullopt);
     ASSERT_TRUE(online("demo2"));
     // demo2's own list holds only "demo"; the four of demo's are added to its
     // server list with "-4".

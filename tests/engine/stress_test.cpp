@@ -46,7 +46,8 @@ class Stress : public SimulatedFixture {
             holder->target = t;
             gw::free_menu_tree(holder);
         }
-        for (const AlertRecord &a : alerts_) TestHost::invoke(a.callback, "alert_destroy", nullptr, a.user_data);
+        for (const AlertRecord &a : alerts_)
+            TestHost::invoke(a.callback, "alert_destroy", nullptr, a.user_data);
     }
     std::mutex targets_mutex_;
     std::vector<MenuTarget *> targets_;
@@ -80,9 +81,11 @@ TEST_F(Stress, WorkerEventsAndHostThreadTogether) {
         while (!done) {
             const char *peer = names[rng() % 3];
             if (rng() % 3 == 0)
-                NMSimPeerSend(peer, (rng() % 2) ? "demo" : "demo2", "{\\rtf1\\ansi hello}", nullptr);
+                NMSimPeerSend(peer, (rng() % 2) ? "demo" : "demo2", "{\\rtf1\\ansi hello}",
+                              nullptr);
             else
-                NMSimPeerSetStatus(peer, statuses[rng() % 5], (rng() % 2) ? "busy busy" : nullptr, nullptr);
+                NMSimPeerSetStatus(peer, statuses[rng() % 5], (rng() % 2) ? "busy busy" : nullptr,
+                                   nullptr);
             ++peer_actions;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -103,9 +106,16 @@ TEST_F(Stress, WorkerEventsAndHostThreadTogether) {
                 (void)gw::find_section_contact("carol", "shared");
             }
             switch (rng() % 6) {
-            case 0: gw::queue_command(c->id, std::to_string(window) + ":{\\rtf1 hi: there}"); break;
-            case 1: gw::queue_command(c->id, "-1:" + std::to_string(window) + ":isTyping"); break;
-            case 2: gw::queue_command(*c, "-7:" + gw::escape_field("Bob") + ":" + gw::escape_field("bob")); break;
+            case 0:
+                gw::queue_command(c->id, std::to_string(window) + ":{\\rtf1 hi: there}");
+                break;
+            case 1:
+                gw::queue_command(c->id, "-1:" + std::to_string(window) + ":isTyping");
+                break;
+            case 2:
+                gw::queue_command(*c,
+                                  "-7:" + gw::escape_field("Bob") + ":" + gw::escape_field("bob"));
+                break;
             case 3:
                 if (rng() % 8 == 0) gw::request_logout(*c, 0); // lost: reconnects by itself
                 break;

@@ -24,12 +24,12 @@ class Worker : public EngineFixture {
     }
     // Logged out and held: nothing changes any more until someone asks.
     bool held_offline(const gw::ConnectionPtr &c) {
-        return eventually([&] { return c->state == -1 && c->hold == 1 && c->disconnect_requested == 1; });
+        return eventually(
+            [&] { return c->state == -1 && c->hold == 1 && c->disconnect_requested == 1; });
     }
     static size_t count_prefix(const std::vector<std::string> &v, const std::string &prefix) {
-        return static_cast<size_t>(std::count_if(v.begin(), v.end(), [&](const std::string &s) {
-            return s.rfind(prefix, 0) == 0;
-        }));
+        return static_cast<size_t>(std::count_if(
+            v.begin(), v.end(), [&](const std::string &s) { return s.rfind(prefix, 0) == 0; }));
     }
 };
 
@@ -55,9 +55,9 @@ TEST_F(Worker, AutoConnectLogsInWithTheAccountsSettings) {
 
     const std::string id = std::to_string(c->id);
     auto calls = fake::calls();
-    std::vector<std::string> expected = {
-        "NMCreateUser()", "NMSetUserAgent(Quorvane/3.0)",
-        "NMLogin(demo,pw,0,im.example,8301,id=" + id + ") = 0", "NMSetUserStatus(2,-,-)"};
+    std::vector<std::string> expected = {"NMCreateUser()", "NMSetUserAgent(Quorvane/3.0)",
+                                         "NMLogin(demo,pw,0,im.example,8301,id=" + id + ") = 0",
+                                         "NMSetUserStatus(2,-,-)"};
     ASSERT_GE(calls.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 4), expected);
     {
@@ -73,15 +73,16 @@ TEST_F(Worker, AutoConnectLogsInWithTheAccountsSettings) {
     EXPECT_EQ(accounts[1].num("connected"), 1);
     EXPECT_EQ(accounts[1].num("last_connect"), gw::profile_snapshot(*c->profile).last_connect);
     EXPECT_EQ(host.last("connectionUpdate")->str("status"), "online");
-    EXPECT_EQ(lines(c->id), (std::vector<std::string>{"Created a connection for demo.",
-                                                      "You are now connected to GroupWise Messenger."}));
+    EXPECT_EQ(lines(c->id),
+              (std::vector<std::string>{"Created a connection for demo.",
+                                        "You are now connected to GroupWise Messenger."}));
 }
 
 TEST_F(Worker, SavedStatusIsRestoredAfterLogin) {
     struct Case {
         int status;
         std::string call;
-        std::string line; // "" for none
+        std::string line;   // "" for none
         const char *report; // the extra report's label, or nullptr
     } cases[] = {
         {0, "NMSetUserStatus(2,-,-)", "", nullptr},
@@ -108,8 +109,8 @@ TEST_F(Worker, SavedStatusIsRestoredAfterLogin) {
         ASSERT_TRUE(c);
         ASSERT_TRUE(wait_for_line(c->id, "You are now connected to GroupWise Messenger."));
         auto status_calls = fake::calls_of("NMSetUserStatus");
-        EXPECT_EQ(status_calls, k.call.empty() ? std::vector<std::string>{}
-                                               : std::vector<std::string>{k.call});
+        EXPECT_EQ(status_calls,
+                  k.call.empty() ? std::vector<std::string>{} : std::vector<std::string>{k.call});
         auto l = lines(c->id);
         EXPECT_EQ(count_prefix(l, "Your status is now"), k.line.empty() ? 0u : 1u);
         if (!k.line.empty()) {
@@ -156,8 +157,9 @@ TEST_F(Worker, WrongPasswordIsRetriedThenGivenUpWithAnAlert) {
     auto alert = host.last("systraySetAlert");
     EXPECT_EQ(alert->str("id"), "novell-systray-status");
     EXPECT_EQ(alert->str("user_data"), std::to_string(c->id));
-    EXPECT_EQ(alert->str("text"),
-              "GroupWise Messenger: all connection attempts have failed. The account stays offline.");
+    EXPECT_EQ(
+        alert->str("text"),
+        "GroupWise Messenger: all connection attempts have failed. The account stays offline.");
     EXPECT_EQ(c->attempts, 0);
     // Every user handle made for the attempts was given back.
     EXPECT_TRUE(eventually([] { return fake::live_handles() == 0; }));
@@ -263,7 +265,8 @@ TEST_F(Worker, CommandsQueuedWhileOfflineRunInOrderAfterTheNextLogin) {
         return executed.size() == 3;
     }));
     std::lock_guard<std::mutex> lock(m);
-    EXPECT_EQ(executed, (std::vector<std::string>{"-1:5:isTyping", "5:first", "5:second:with colon"}));
+    EXPECT_EQ(executed,
+              (std::vector<std::string>{"-1:5:isTyping", "5:first", "5:second:with colon"}));
     EXPECT_EQ(fake::calls_of("NMLogin").size(), 2u);
 }
 
@@ -285,8 +288,8 @@ TEST_F(Worker, RemovalLogsOutAndFreesTheConnection) {
 
 TEST_F(Worker, AServiceThatFailsEverythingCrashesNothing) {
     fake::World world;
-    world.failing = {"NMCreateUser", "NMSetUserAgent", "NMSetUserStatus", "NMGetUserID",
-                     "NMGetUserFullName", "NMGetRootFolder", "NMLogout", "NMReleaseUser"};
+    world.failing = {"NMCreateUser",      "NMSetUserAgent",  "NMSetUserStatus", "NMGetUserID",
+                     "NMGetUserFullName", "NMGetRootFolder", "NMLogout",        "NMReleaseUser"};
     fake::install(world);
     account("demo", [](gw::AccountProfile &a) { a.auto_connect = 1; });
     gw::start_worker();
@@ -294,8 +297,9 @@ TEST_F(Worker, AServiceThatFailsEverythingCrashesNothing) {
     ASSERT_TRUE(c);
     ASSERT_TRUE(wait_for_line(c->id, "You are now connected to GroupWise Messenger."));
     auto l = lines(c->id);
-    EXPECT_NE(std::find(l.begin(), l.end(), "Your contact list could not be retrieved from the server."),
-              l.end());
+    EXPECT_NE(
+        std::find(l.begin(), l.end(), "Your contact list could not be retrieved from the server."),
+        l.end());
     gw::RegistryLock lock;
     EXPECT_FALSE(c->own_id);
     EXPECT_FALSE(c->own_full_name);

@@ -140,8 +140,10 @@ int main() {
     auto plugin = [](const Figures &f) { return std::max(0.0, f.import_ms - f.service_ms); };
     std::printf("contacts  import ms  service ms  plug-in ms\n");
     for (const Figures *f : {&small, &large})
-        std::printf("%8zu  %9.2f  %10.2f  %10.2f\n", f->contacts, f->import_ms, f->service_ms, plugin(*f));
-    std::printf("ratio of plug-in time, 10x contacts: %.2f (limit 12)\n", plugin(large) / plugin(small));
+        std::printf("%8zu  %9.2f  %10.2f  %10.2f\n", f->contacts, f->import_ms, f->service_ms,
+                    plugin(*f));
+    std::printf("ratio of plug-in time, 10x contacts: %.2f (limit 12)\n",
+                plugin(large) / plugin(small));
     std::printf("host calls: %ld\n", g_host_calls.load());
     gw::set_host_send(nullptr);
     gw::unbind_service_library();

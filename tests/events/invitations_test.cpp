@@ -147,10 +147,10 @@ TEST_F(ConferenceHandles, OnlyPendingInvitationsOfThatConnectionReachTheUser) {
         bool shown;
     } cases[] = {
         {id + ":" + gw::escape_field("Bob: the builder") + ":4096", true},
-        {id + ":bob:4097", false},                               // a handle nobody raised
-        {std::to_string(other->id) + ":bob:4096", false},        // another connection's
-        {std::to_string(other->id + 50) + ":bob:4096", false},   // no such connection
-        {id + ":bob", false},                                    // not three parts
+        {id + ":bob:4097", false},                             // a handle nobody raised
+        {std::to_string(other->id) + ":bob:4096", false},      // another connection's
+        {std::to_string(other->id + 50) + ":bob:4096", false}, // no such connection
+        {id + ":bob", false},                                  // not three parts
         {"garbage", false},
         {"", false},
     };

@@ -19,14 +19,15 @@ TEST(UserIdFromDn, TakesTheValueOfTheFirstPart) {
         {"cn=jsmith,ou=sales,o=acme", "jsmith"},
         {"CN=JSmith,o=acme", "JSmith"},
         {"cn=,o=acme", ""},
-        {"a=b=c,o=acme", "b=c"},   // only the first "=" separates
+        {"a=b=c,o=acme", "b=c"}, // only the first "=" separates
         {"=lead,o=acme", "lead"},
-        {"cn=jsmith", std::nullopt},         // no comma at all
-        {"jsmith,ou=sales", std::nullopt},   // no "=" before the comma
+        {"cn=jsmith", std::nullopt},       // no comma at all
+        {"jsmith,ou=sales", std::nullopt}, // no "=" before the comma
         {"", std::nullopt},
         {",cn=x", std::nullopt},
     };
-    for (const Case &c : cases) EXPECT_EQ(gw::user_id_from_dn(c.dn), c.id) << c.dn;
+    for (const Case &c : cases)
+        EXPECT_EQ(gw::user_id_from_dn(c.dn), c.id) << c.dn;
 }
 
 TEST(PresenceTimeStamp, DayHasTwoDigits) {
@@ -54,7 +55,8 @@ TEST(WindowDescription, OpenAndMorphOptionsDifferOnlyInSize) {
     EXPECT_EQ(b->record_size, 104);
 #endif
     for (const WindowOptions *o : {a, b}) {
-        for (int flag : o->flags) EXPECT_EQ(flag, 1);
+        for (int flag : o->flags)
+            EXPECT_EQ(flag, 1);
         EXPECT_EQ(o->value_48, 5120);
         EXPECT_EQ(o->value_80, 1);
     }

@@ -35,7 +35,9 @@ std::string module_path() { return platform::module_directory() + kModuleName; }
 std::pair<int, int> png_size(const void *data, int size) {
     const auto *b = static_cast<const unsigned char *>(data);
     if (!b || size < 24 || std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) != 0) return {-1, -1};
-    auto be32 = [](const unsigned char *p) { return (p[0] << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; };
+    auto be32 = [](const unsigned char *p) {
+        return (p[0] << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+    };
     return {be32(b + 16), be32(b + 20)};
 }
 
@@ -116,7 +118,8 @@ TEST_F(Fixture, LoadStartStopUnloadRecords) {
     EXPECT_EQ(medium->str("display"), "GroupWise Messenger");
     int expected_flags[] = {m.flags_12, m.flags_16, m.flags_20, m.flags_28,
                             m.flags_32, m.flags_56, m.flags_60, m.flags_64};
-    for (int f : expected_flags) EXPECT_EQ(f, 1);
+    for (int f : expected_flags)
+        EXPECT_EQ(f, 1);
     EXPECT_EQ(m.reserved_24 | m.reserved_36 | m.reserved_40 | m.reserved_44 | m.reserved_52, 0);
     EXPECT_NE(m.callback, nullptr);
     EXPECT_EQ(png_size(medium_icon.data(), static_cast<int>(medium_icon.size())),
@@ -190,10 +193,10 @@ TEST_F(Fixture, LoadStartStopUnloadRecords) {
 
 // Events the plug-in must shrug off: no crash, no request to the host.
 TEST_F(Fixture, BadInputIsIgnored) {
-    EXPECT_EQ(host.call_main("stop", nullptr), 0);       // before any "load"
-    EXPECT_EQ(host.call_main("load", nullptr), 0);       // no record
-    EXPECT_EQ(host.call_main("stop", nullptr), 0);       // still no host_send
-    EXPECT_EQ(host.call_main("whatever", nullptr), 0);   // unknown name
+    EXPECT_EQ(host.call_main("stop", nullptr), 0);     // before any "load"
+    EXPECT_EQ(host.call_main("load", nullptr), 0);     // no record
+    EXPECT_EQ(host.call_main("stop", nullptr), 0);     // still no host_send
+    EXPECT_EQ(host.call_main("whatever", nullptr), 0); // unknown name
     EXPECT_EQ(host.call_main("", nullptr), 0);
     EXPECT_EQ(host.call_main("languageChange", nullptr), 0);
     EXPECT_EQ(host.calls().size(), 0u);

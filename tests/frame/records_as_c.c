@@ -8,7 +8,7 @@ int main(void) {
     int failures = 0;
 #define CHECK_SIZE(rec, n)                                                                         \
     if (sizeof(void *) == 4 && sizeof(rec) != (n)) {                                               \
-        printf("%s is %u bytes, expected %u\n", #rec, (unsigned)sizeof(rec), (unsigned)(n));      \
+        printf("%s is %u bytes, expected %u\n", #rec, (unsigned)sizeof(rec), (unsigned)(n));       \
         ++failures;                                                                                \
     }
     CHECK_SIZE(MediumRecord, 84);

@@ -22,8 +22,7 @@ inline void check(bool ok, const char *what) {
 inline bool valid_utf8(std::string_view s) {
     while (!s.empty()) {
         size_t n = platform::utf8_sequence_length(s);
-        if (n == 0)
-            return false;
+        if (n == 0) return false;
         s.remove_prefix(n);
     }
     return true;

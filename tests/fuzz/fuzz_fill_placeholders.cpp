@@ -13,11 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     size_t nul = input.find('\0');
     std::string text = input.substr(0, nul);
     std::string value = nul == std::string::npos ? "" : input.substr(nul + 1);
-    std::string filled =
-        gw::FillPlaceholders(text.c_str(), {{"name", value}, {"count", 42}, {"ratio", 0.5}, {"NAME", "later"}});
+    std::string filled = gw::FillPlaceholders(
+        text.c_str(), {{"name", value}, {"count", 42}, {"ratio", 0.5}, {"NAME", "later"}});
     gw_fuzz::check(gw_fuzz::whole_c_string(filled), "NUL inside the text");
     // Every placeholder takes at least two characters of the text.
     size_t longest = value.size() > 1023 ? value.size() : 1023;
-    gw_fuzz::check(filled.size() <= text.size() + (text.size() / 2 + 1) * longest, "text out of proportion");
+    gw_fuzz::check(filled.size() <= text.size() + (text.size() / 2 + 1) * longest,
+                   "text out of proportion");
     return 0;
 }

@@ -33,12 +33,10 @@ size_t count_of(std::string_view text, char c) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    if (size < 2)
-        return 0;
+    if (size < 2) return 0;
     std::string_view rest(reinterpret_cast<const char *>(data + 2), size - 2);
     size_t needle_size = data[0] % 16, replacement_size = data[1] % 32;
-    if (needle_size + replacement_size > rest.size())
-        return 0;
+    if (needle_size + replacement_size > rest.size()) return 0;
     std::string_view needle = rest.substr(0, needle_size);
     std::string_view replacement = rest.substr(needle_size, replacement_size);
     std::string_view text = rest.substr(needle_size + replacement_size);
@@ -47,14 +45,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     size_t hits = needle.empty() ? 0 : count_without_overlap(text, needle);
     gw_fuzz::check(result.has_value() == (hits > 0), "found differs from the reference");
     if (result)
-        gw_fuzz::check(result->size() == text.size() + hits * replacement.size() - hits * needle.size(),
+        gw_fuzz::check(result->size() ==
+                           text.size() + hits * replacement.size() - hits * needle.size(),
                        "result length differs from the reference");
     std::string owned = gw::replace_all_owned(std::string(text), needle, replacement);
     gw_fuzz::check(result ? owned == *result : owned == text, "owned form differs");
 
-    gw_fuzz::check(gw::html_unescape(gw::html_escape(text)) == text, "unescape does not undo escape");
+    gw_fuzz::check(gw::html_unescape(gw::html_escape(text)) == text,
+                   "unescape does not undo escape");
     std::string rtf = gw::rtf_escape(text);
-    gw_fuzz::check(rtf.size() == text.size() + count_of(text, '\\') + count_of(text, '{') + count_of(text, '}'),
+    gw_fuzz::check(rtf.size() == text.size() + count_of(text, '\\') + count_of(text, '{') +
+                                     count_of(text, '}'),
                    "rtf_escape length");
     return 0;
 }

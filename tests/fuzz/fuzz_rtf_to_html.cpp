@@ -8,8 +8,7 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    if (size == 0)
-        return 0;
+    if (size == 0) return 0;
     const bool wide = data[0] & 1;
     std::string_view rtf(reinterpret_cast<const char *>(data + 1), size - 1);
     std::string html = gw::rtf_to_html(rtf, wide);

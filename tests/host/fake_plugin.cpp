@@ -68,7 +68,8 @@ FAKE_EXPORT int GW_CDECL plugin_main(char *event, void *data) {
     }
     if (e == "languageChange") {
         auto *r = static_cast<LanguageChangeRecord *>(data);
-        message("language " + std::string(r && r->language_directory ? r->language_directory : "-"));
+        message("language " +
+                std::string(r && r->language_directory ? r->language_directory : "-"));
         return 0;
     }
     if (e == "start") {

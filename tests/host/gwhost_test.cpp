@@ -38,7 +38,8 @@ TEST(GwhostOptions, CommandLines) {
     };
     for (const auto &c : cases) {
         std::string joined;
-        for (const auto &a : c.args) joined += a + " ";
+        for (const auto &a : c.args)
+            joined += a + " ";
         Options o;
         std::string error;
         ASSERT_EQ(gw::gwhost::parse_options(c.args, o, error), c.ok) << joined;
@@ -107,8 +108,8 @@ TEST(Gwhost, DemoRunCopiesThePluginAwayWritesSettingsAndRunsTheLifecycle) {
 
     for (const char *expected :
          {"plugin_version -> 2", "plugin_main informationRequest -> 1", "plugin_main start -> 0",
-          "eventsStatusRegister", "-> 1000", "ui] plugin_main stop -> 0",
-          "plugin_main unload -> 0", "t1] messageReceive", "text=\"from a thread\""})
+          "eventsStatusRegister", "-> 1000", "ui] plugin_main stop -> 0", "plugin_main unload -> 0",
+          "t1] messageReceive", "text=\"from a thread\""})
         EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
     // The plug-in was handed the settings directory, with its separator.
     std::string settings_dir = settings.string() + static_cast<char>(fs::path::preferred_separator);
@@ -138,7 +139,8 @@ TEST(Gwhost, RefusesRunsItCannotSetUp) {
     } cases[] = {
         {"run directory is the plug-ins directory",
          tree.options(tree.root.path() / "plugins", work.path() / "s1")},
-        {"no plug-in staged", [&] {
+        {"no plug-in staged",
+         [&] {
              Options o = tree.options(work.path() / "run2", work.path() / "s2");
              o.target_dir = empty_target.path().string();
              return o;

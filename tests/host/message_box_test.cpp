@@ -20,8 +20,10 @@ TEST(MessageBox, PlatformBoxesReachTheHostAndTakeScriptedAnswers) {
         int answer;
     } cases[] = {
         {nullptr, "Delete the settings?", platform::MB_YESNO_, platform::ID_YES},
-        {&owner, "Gr\xC3\xBC\xC3\x9F" "e", platform::MB_YESNO_ | platform::MB_ICONWARNING_,
-         platform::ID_NO},
+        {&owner,
+         "Gr\xC3\xBC\xC3\x9F"
+         "e",
+         platform::MB_YESNO_ | platform::MB_ICONWARNING_, platform::ID_NO},
         // The script is used up: OK for a plain box, No for a question.
         {nullptr, "Server unreachable", platform::MB_ICONERROR_, platform::ID_OK},
         {nullptr, "Really?", platform::MB_YESNO_, platform::ID_NO},

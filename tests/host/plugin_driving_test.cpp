@@ -79,8 +79,7 @@ TEST(PluginDriving, ModulesThatCannotServeAreRefused) {
     TempDir dir;
     ASSERT_TRUE(gw::testing::write_file(dir.path() / "not-a-module.dll", "plain text"));
     const std::string cases[] = {
-        (dir.path() / "missing.dll").string(),
-        (dir.path() / "not-a-module.dll").string(),
+        (dir.path() / "missing.dll").string(), (dir.path() / "not-a-module.dll").string(),
         "fake_plugin.dll", // relative: never through a search order
     };
     for (const auto &path : cases) {

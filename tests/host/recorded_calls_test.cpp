@@ -57,7 +57,8 @@ TEST(RecordedCalls, ContactListRecordDecodesWithItsStringsCopiedOut) {
     r.menu = &menu;
     r.callback = noop_callback;
     send("contactlistUpdate", &r);
-    for (Text *t : {&medium, &name, &display, &status, &identity, &group1, &group2}) t->scrub();
+    for (Text *t : {&medium, &name, &display, &status, &identity, &group1, &group2})
+        t->scrub();
     r.level = 99;
 
     auto c = host.last("contactlistUpdate");
@@ -169,7 +170,8 @@ TEST(RecordedCalls, RecordKindsDecodeToOneLine) {
          "systraySetAlert text=\"Reconnecting gave up\" id=novell-systray-status flag=1 "
          "callback=yes user_data=2",
          sizeof(AlertRecord)},
-        {"editEventRegister", &edit, "editEventRegister window=7 event=edit_userIsTyping callback=yes",
+        {"editEventRegister", &edit,
+         "editEventRegister window=7 event=edit_userIsTyping callback=yes",
          sizeof(EditEventRecord)},
         {"someFutureEvent", unknown, "someFutureEvent", sizeof unknown},
         {"messageStateSet", &short_record,
@@ -231,7 +233,8 @@ TEST(RecordedCalls, CallsFromManyThreadsAreAllRecordedWithTheirThread) {
     auto last_of_3 = host.wait_for("messageReceive", [](const Call &c) {
         return c.num("conn") == 3 && c.num("window") == kCalls - 1;
     });
-    for (auto &t : threads) t.join();
+    for (auto &t : threads)
+        t.join();
     ASSERT_TRUE(last_of_3);
     EXPECT_EQ(last_of_3->thread, ids[3]);
 

@@ -56,27 +56,27 @@ TEST(XmlTree, NestedElementsAttributesAndTextsInDocumentOrder) {
     TempDir dir;
     // Comments, text, CDATA and processing instructions yield no nodes;
     // entities and character references are decoded; all text is UTF-8.
-    const std::string xml = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                            "<!-- language pack -->\n"
-                            "<root version=\"1\">\n"
-                            "  <language name=\"English\" lang='en'>\n"
-                            "    <translation from=\"Available\" to=\"Verf\xC3\xBCgbar\"/>\n"
-                            "    <translation from=\"k&amp;ey\" to=\"&lt;b&gt; &#x65E5;&#26412;\"/>\n"
-                            "    <group><translation from=\"nested\" to=\"\"></translation></group>\n"
-                            "  </language>\n"
-                            "  text between <![CDATA[ <notanode/> ]]> <?pi data?>\n"
-                            "  <empty/><caf\xC3\xA9 \xC3\xA9t\xC3\xA9=\"\xE2\x82\xAC\"/>\n"
-                            "</root>\n";
+    const std::string xml =
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!-- language pack -->\n"
+        "<root version=\"1\">\n"
+        "  <language name=\"English\" lang='en'>\n"
+        "    <translation from=\"Available\" to=\"Verf\xC3\xBCgbar\"/>\n"
+        "    <translation from=\"k&amp;ey\" to=\"&lt;b&gt; &#x65E5;&#26412;\"/>\n"
+        "    <group><translation from=\"nested\" to=\"\"></translation></group>\n"
+        "  </language>\n"
+        "  text between <![CDATA[ <notanode/> ]]> <?pi data?>\n"
+        "  <empty/><caf\xC3\xA9 \xC3\xA9t\xC3\xA9=\"\xE2\x82\xAC\"/>\n"
+        "</root>\n";
     ASSERT_TRUE(gw::testing::write_file(dir.path() / "novell.xml", xml));
 
     Tree tree(host, dir.dir() + "novell.xml");
     ASSERT_NE(tree.request.root, nullptr);
-    EXPECT_EQ(dump(tree.request.root),
-              "root[version=1](language[name=English,lang=en]("
-              "translation[from=Available,to=Verf\xC3\xBCgbar] "
-              "translation[from=k&ey,to=<b> \xE6\x97\xA5\xE6\x9C\xAC] "
-              "group(translation[from=nested,to=])) "
-              "empty caf\xC3\xA9[\xC3\xA9t\xC3\xA9=\xE2\x82\xAC])");
+    EXPECT_EQ(dump(tree.request.root), "root[version=1](language[name=English,lang=en]("
+                                       "translation[from=Available,to=Verf\xC3\xBCgbar] "
+                                       "translation[from=k&ey,to=<b> \xE6\x97\xA5\xE6\x9C\xAC] "
+                                       "group(translation[from=nested,to=])) "
+                                       "empty caf\xC3\xA9[\xC3\xA9t\xC3\xA9=\xE2\x82\xAC])");
     EXPECT_EQ(host.open_trees(), 1u);
     EXPECT_EQ(host.last("xmlGenerateTree")->ptr("root"), tree.request.root);
 }
@@ -86,8 +86,7 @@ TEST(XmlTree, Utf16FilesArriveAsUtf8) {
     TempDir dir;
     // Little-endian with its byte-order mark: <b t="é"/>
     ASSERT_TRUE(gw::testing::write_file(
-        dir.path() / "utf16.xml",
-        std::string("\xFF\xFE<\0b\0 \0t\0=\0\"\0\xE9\0\"\0/\0>\0", 22)));
+        dir.path() / "utf16.xml", std::string("\xFF\xFE<\0b\0 \0t\0=\0\"\0\xE9\0\"\0/\0>\0", 22)));
     Tree utf16(host, dir.dir() + "utf16.xml");
     ASSERT_NE(utf16.request.root, nullptr);
     EXPECT_EQ(dump(utf16.request.root), "b[t=\xC3\xA9]");

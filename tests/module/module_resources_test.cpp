@@ -13,7 +13,7 @@
 namespace {
 
 class ModuleResources : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { gw::register_module_resources(); }
 };
 

@@ -27,11 +27,12 @@ namespace {
 
 constexpr const char *kUnknown = "Unknown Translation!";
 // The folders of the plug-in's own code.
-const char *const kSourceFolders[] = {"plugin", "engine", "events", "text",
-                                      "requests", "settings", "ui", "platform"};
+const char *const kSourceFolders[] = {"plugin",   "engine",   "events", "text",
+                                      "requests", "settings", "ui",     "platform"};
 
 std::string lower(std::string s) {
-    for (char &c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char &c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -50,7 +51,8 @@ std::string without_comments(const std::string &s) {
             for (++i; i < out.size() && out[i] != q; ++i)
                 if (out[i] == '\\') ++i;
         } else if (out.compare(i, 2, "//") == 0) {
-            while (i < out.size() && out[i] != '\n') out[i++] = ' ';
+            while (i < out.size() && out[i] != '\n')
+                out[i++] = ' ';
         } else if (out.compare(i, 2, "/*") == 0) {
             size_t end = out.find("*/", i + 2);
             end = end == std::string::npos ? out.size() : end + 2;
@@ -73,8 +75,8 @@ std::vector<SourceFile> sources() {
             std::ifstream in(e.path(), std::ios::binary);
             std::stringstream ss;
             ss << in.rdbuf();
-            files.push_back({fs::relative(e.path(), GW_SOURCE_DIR).string(),
-                             without_comments(ss.str())});
+            files.push_back(
+                {fs::relative(e.path(), GW_SOURCE_DIR).string(), without_comments(ss.str())});
         }
     }
     return files;
@@ -117,8 +119,8 @@ bool literal(const std::string &arg, std::string *out) {
     if (!std::regex_match(arg, whole)) return false;
     static const std::regex piece(R"re("(([^"\\]|\\.)*)")re");
     out->clear();
-    for (auto it = std::sregex_iterator(arg.begin(), arg.end(), piece); it != std::sregex_iterator();
-         ++it)
+    for (auto it = std::sregex_iterator(arg.begin(), arg.end(), piece);
+         it != std::sregex_iterator(); ++it)
         *out += (*it)[1].str();
     return true;
 }
@@ -126,7 +128,7 @@ bool literal(const std::string &arg, std::string *out) {
 struct Use {
     std::string where;
     std::string key;
-    bool params_known = false;   // the parameters are a literal list (or absent)
+    bool params_known = false;    // the parameters are a literal list (or absent)
     std::set<std::string> params; // lower case
 };
 
@@ -163,7 +165,8 @@ std::vector<Use> literal_uses(const std::vector<SourceFile> &files) {
                         } else {
                             const std::string &p = args[fn.params_arg];
                             static const std::regex name(R"re(\{\s*"(\w+)"\s*,)re");
-                            static const std::regex only_pairs(R"re(^\s*\{(\s*\{\s*"\w+"\s*,[^{}]*\}\s*,?)*\s*\}\s*$)re");
+                            static const std::regex only_pairs(
+                                R"re(^\s*\{(\s*\{\s*"\w+"\s*,[^{}]*\}\s*,?)*\s*\}\s*$)re");
                             u.params_known = std::regex_match(p, only_pairs);
                             for (auto m = std::sregex_iterator(p.begin(), p.end(), name);
                                  m != std::sregex_iterator(); ++m)
@@ -212,7 +215,8 @@ std::set<std::string> placeholders(const std::string &text) {
 
 std::string joined(const std::set<std::string> &s) {
     std::string out;
-    for (const std::string &x : s) out += (out.empty() ? "" : ", ") + x;
+    for (const std::string &x : s)
+        out += (out.empty() ? "" : ", ") + x;
     return "{" + out + "}";
 }
 
@@ -231,7 +235,8 @@ TEST_F(Pack, EveryLiteralKeyOfTheSourcesHasAText) {
     ASSERT_FALSE(files.empty());
     auto uses = literal_uses(files);
     ASSERT_GT(uses.size(), 3u) << "the scan found (almost) no calls";
-    for (const Use &u : family_literals(files)) uses.push_back(u);
+    for (const Use &u : family_literals(files))
+        uses.push_back(u);
     for (const Use &u : uses)
         EXPECT_NE(gw::Lookup(u.key.c_str()), kUnknown) << u.where << ": key \"" << u.key << "\"";
 }
@@ -269,7 +274,8 @@ TEST_F(Pack, KeysReachedThroughVariablesHaveTexts) {
         "infoContactOnline", "infoContactOffline", "infoContactReturn", "infoContactAway",
         "infoContactAwayReason", "infoContactIdle", "infoContactIdleReason", "infoChatDecline",
         "infoConfCreate", "miscWizName", "miscWizDesc"};
-    for (const char *k : keys) EXPECT_NE(gw::Lookup(k), kUnknown) << k;
+    for (const char *k : keys)
+        EXPECT_NE(gw::Lookup(k), kUnknown) << k;
     EXPECT_EQ(placeholders(gw::Lookup("dialogPreferences")),
               (std::set<std::string>{"medium", "username"}));
 }

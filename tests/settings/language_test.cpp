@@ -86,7 +86,8 @@ TEST_F(Language, TreeWalkFindsTranslationsOfLanguageElementsAtAnyDepth) {
         {"twice", "last to wins"},
         {"", kUnknown},
     };
-    for (const Case &c : cases) EXPECT_EQ(gw::Lookup(c.key), c.text) << c.key;
+    for (const Case &c : cases)
+        EXPECT_EQ(gw::Lookup(c.key), c.text) << c.key;
     // The tree was handed back to the host.
     EXPECT_EQ(host.open_trees(), 0u);
     EXPECT_EQ(host.count("xmlFreeTree"), 1u);
@@ -94,7 +95,8 @@ TEST_F(Language, TreeWalkFindsTranslationsOfLanguageElementsAtAnyDepth) {
 }
 
 TEST_F(Language, EveryLoadStartsFromAnEmptyTable) {
-    load(R"xml(<language><translation from="a" to="first"/><translation from="b" to="B"/></language>)xml");
+    load(
+        R"xml(<language><translation from="a" to="first"/><translation from="b" to="B"/></language>)xml");
     EXPECT_EQ(gw::Lookup("a"), "first");
     load(R"xml(<language><translation from="a" to="second"/></language>)xml");
     EXPECT_EQ(gw::Lookup("a"), "second");
@@ -179,7 +181,8 @@ TEST(Placeholders, FillingFollowsTheScanningRules) {
     };
     std::string long_value(3000, 'x');
     const Case cases[] = {
-        {"Reconnecting in %seconds% s (%number%)", {{"seconds", 30}, {"number", 2}},
+        {"Reconnecting in %seconds% s (%number%)",
+         {{"seconds", 30}, {"number", 2}},
          "Reconnecting in 30 s (2)"},
         {"100%% done", {}, "100% done"},
         {"%% %x%", {}, "% "},
@@ -206,9 +209,15 @@ TEST(Placeholders, FillingFollowsTheScanningRules) {
         };
         std::string got;
         switch (c.params.size()) {
-        case 0: got = fill({}); break;
-        case 1: got = fill({c.params[0]}); break;
-        default: got = fill({c.params[0], c.params[1]}); break;
+        case 0:
+            got = fill({});
+            break;
+        case 1:
+            got = fill({c.params[0]});
+            break;
+        default:
+            got = fill({c.params[0], c.params[1]});
+            break;
         }
         EXPECT_EQ(got, c.expected) << c.text;
     }
@@ -243,7 +252,8 @@ TEST_F(Language, MessageBoxTakesItsCaptionByPrefixAndFillsBoth) {
 }
 
 TEST_F(Language, FormatTextFillsTheLookedUpText) {
-    load(R"xml(<language><translation from="miscInvite" to="%username% invites you (%f%)"/></language>)xml");
+    load(
+        R"xml(<language><translation from="miscInvite" to="%username% invites you (%f%)"/></language>)xml");
     EXPECT_EQ(gw::FormatText("MISCINVITE", {{"username", "bdoe"}, {"f", 1.25}}),
               "bdoe invites you (1.250)");
     EXPECT_EQ(gw::FormatText("nothing"), kUnknown);
@@ -275,8 +285,10 @@ TEST_F(Language, InfoLinesAreEscapedAndTargetTheirWindow) {
         EXPECT_EQ(sent->num("conn"), 3);
         EXPECT_FALSE(sent->has("name"));
         EXPECT_EQ(sent->num("window"), c.window);
-        if (c.window == -1) EXPECT_EQ(sent->str("window_name"), "status");
-        else EXPECT_FALSE(sent->has("window_name"));
+        if (c.window == -1)
+            EXPECT_EQ(sent->str("window_name"), "status");
+        else
+            EXPECT_FALSE(sent->has("window_name"));
     }
 }
 

@@ -80,7 +80,8 @@ struct Settings : ::testing::Test {
 
     std::vector<std::string> listed_names() const {
         std::vector<std::string> names;
-        for (AccountProfile *p : gw::listed_profiles()) names.push_back(p->username);
+        for (AccountProfile *p : gw::listed_profiles())
+            names.push_back(p->username);
         return names;
     }
 };
@@ -233,13 +234,20 @@ TEST_F(Settings, ReadingFollowsTheFileRules) {
     std::string long_server(5000, 's');
     const Case cases[] = {
         {"numbering gap ends the list",
-         "[profile 0]\r\nusername=a\r\n[profile 2]\r\nusername=c\r\n", {"a"}, {}},
+         "[profile 0]\r\nusername=a\r\n[profile 2]\r\nusername=c\r\n",
+         {"a"},
+         {}},
         {"section without username ends the list",
-         "[profile 0]\r\nserver=x\r\n[profile 1]\r\nusername=b\r\n", {}, {}},
+         "[profile 0]\r\nserver=x\r\n[profile 1]\r\nusername=b\r\n",
+         {},
+         {}},
         {"\"Not found\" is no user name",
-         "[profile 0]\r\nusername=Not found\r\n[profile 1]\r\nusername=b\r\n", {}, {}},
+         "[profile 0]\r\nusername=Not found\r\n[profile 1]\r\nusername=b\r\n",
+         {},
+         {}},
         {"\"Empty\" and missing keys keep the defaults",
-         "[profile 0]\r\nusername=a\r\nserver=Empty\r\nreconnect_seconds=Empty\r\n", {"a"},
+         "[profile 0]\r\nusername=a\r\nserver=Empty\r\nreconnect_seconds=Empty\r\n",
+         {"a"},
          [&] {
              auto p = profile("a");
              EXPECT_FALSE(p.server);
@@ -247,7 +255,8 @@ TEST_F(Settings, ReadingFollowsTheFileRules) {
              EXPECT_EQ(p.reconnect_attempts, 1u);
          }},
         {"present but empty values",
-         "[profile 0]\r\nusername=a\r\nreconnect_seconds=\r\nserver=\r\n", {"a"},
+         "[profile 0]\r\nusername=a\r\nreconnect_seconds=\r\nserver=\r\n",
+         {"a"},
          [&] {
              auto p = profile("a");
              EXPECT_EQ(p.reconnect_seconds, 0u);
@@ -274,7 +283,8 @@ TEST_F(Settings, ReadingFollowsTheFileRules) {
              EXPECT_EQ(p.section, "\"quoted\"");
          }},
         {"a long value is cut to 1023 bytes",
-         "[profile 0]\r\nusername=a\r\nserver=" + long_server + "\r\n", {"a"},
+         "[profile 0]\r\nusername=a\r\nserver=" + long_server + "\r\n",
+         {"a"},
          [&] { EXPECT_EQ(profile("a").server, std::string(1023, 's')); }},
         {"numbers as the C library reads them",
          "[profile 0]\r\nusername=a\r\nauto_connect=  42abc\r\nreconnect=+7\r\n"
@@ -294,7 +304,9 @@ TEST_F(Settings, ReadingFollowsTheFileRules) {
              EXPECT_EQ(p.save_passwords, 0);
          }},
         {"LF line ends and comments",
-         "; a comment\n[profile 0]\n;username=nobody\nusername=a\n", {"a"}, {}},
+         "; a comment\n[profile 0]\n;username=nobody\nusername=a\n",
+         {"a"},
+         {}},
         {"no file sections at all", "just some text\r\n=\r\n[\r\n", {}, {}},
     };
     for (const Case &c : cases) {
@@ -310,7 +322,8 @@ TEST_F(Settings, GarbageFilesReadWithoutHarm) {
     std::mt19937 rng(12345);
     for (int round = 0; round < 20; ++round) {
         std::string junk(4096, '\0');
-        for (char &c : junk) c = static_cast<char>(rng() & 0xFF);
+        for (char &c : junk)
+            c = static_cast<char>(rng() & 0xFF);
         // Half the rounds carry a readable first profile inside the junk.
         if (round % 2) junk.insert(1000, "\r\n[profile 0]\r\nusername=survivor\r\nport=8300\r\n");
         write_ini(junk);
@@ -482,7 +495,9 @@ TEST_F(Passwords, DamagedValuesAreRefusedAndTheUserIsTold) {
     damaged.push_back(good.substr(0, good.size() - 4));          // cut short
     damaged.push_back(good.substr(0, prefix) + "!!!not base64"); // not base64
     damaged.push_back(good.substr(0, prefix));                   // nothing after the prefix
-    damaged.push_back(std::string(gw::kProtectedPasswordPrefix) + "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA");
+    damaged.push_back(
+        std::string(gw::kProtectedPasswordPrefix) +
+        "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA");
 
     for (const std::string &d : damaged) {
         SCOPED_TRACE(d);
@@ -551,9 +566,11 @@ TEST(ProfileReader, FollowsTheSystemRules) {
                                  "twice=first\r\n"
                                  "twice=second\r\n"
                                  "empty=\r\n"
-                                 "long=" + std::string(2000, 'L') + "\r\n"
-                                 "[two]\r\n"
-                                 "plain=other section\r\n"));
+                                 "long=" +
+                                     std::string(2000, 'L') +
+                                     "\r\n"
+                                     "[two]\r\n"
+                                     "plain=other section\r\n"));
     platform::ProfileReader reader(file.string());
     struct Case {
         const char *section;
@@ -584,7 +601,8 @@ TEST(ProfileReader, FollowsTheSystemRules) {
 TEST(PasswordText, Base64IsStrict) {
     for (size_t n = 0; n < 8; ++n) {
         std::vector<unsigned char> bytes;
-        for (size_t i = 0; i < n; ++i) bytes.push_back(static_cast<unsigned char>(0xF0 + i * 37));
+        for (size_t i = 0; i < n; ++i)
+            bytes.push_back(static_cast<unsigned char>(0xF0 + i * 37));
         auto back = gw::base64_decode(gw::base64_encode(bytes));
         ASSERT_TRUE(back) << n;
         EXPECT_EQ(*back, bytes);

@@ -27,8 +27,11 @@ TEST(SharedState, LookupsDuringLanguageChangesSeeOneWholeTable) {
     auto pack = [](const TempDir &d, const std::string &text) {
         std::string xml = "<language>";
         for (int i = 0; i < 200; ++i)
-            xml.append("<translation from=\"k").append(std::to_string(i)).append("\" to=\"")
-                .append(text).append("\"/>");
+            xml.append("<translation from=\"k")
+                .append(std::to_string(i))
+                .append("\" to=\"")
+                .append(text)
+                .append("\"/>");
         xml += "<translation from=\"infoX\" to=\"" + text + " %n%\"/></language>";
         ASSERT_TRUE(gw::testing::write_file(d.path() / "novell.xml", xml));
     };
@@ -52,9 +55,11 @@ TEST(SharedState, LookupsDuringLanguageChangesSeeOneWholeTable) {
                 gw::PostInfoLine(t, -1, "infoX", {{"n", n}});
             }
         });
-    for (int i = 0; i < 20; ++i) gw::LoadLanguage((i % 2 ? one : two).dir().c_str());
+    for (int i = 0; i < 20; ++i)
+        gw::LoadLanguage((i % 2 ? one : two).dir().c_str());
     stop = true;
-    for (auto &r : readers) r.join();
+    for (auto &r : readers)
+        r.join();
     EXPECT_EQ(bad.load(), 0);
     for (const auto &c : host.calls("messageReceive")) {
         std::string text = c.str("text");
@@ -88,8 +93,8 @@ TEST(SharedState, ProfileFieldsChangeUnderTheLockWhileOthersRead) {
         while (!stop.load()) {
             AccountProfile *found = gw::find_profile("shared");
             if (!found) continue; // listed again in a moment
-            std::string server = gw::with_profile(
-                *found, [](AccountProfile &q) { return q.server.value_or(""); });
+            std::string server =
+                gw::with_profile(*found, [](AccountProfile &q) { return q.server.value_or(""); });
             if (!server.empty() && server.find_first_not_of('x') != std::string::npos) ++torn;
         }
     });

@@ -11,9 +11,9 @@ TEST(ReplaceAll, ReplacesLeftToRightWithoutLookingBack) {
     struct Case {
         const char *text, *needle, *replacement, *expected;
     } cases[] = {
-        {"aabb", "ab", "a", "aab"},          // the "ab" formed at the seam is left alone
+        {"aabb", "ab", "a", "aab"},             // the "ab" formed at the seam is left alone
         {"a&b&", "&", "&amp;", "a&amp;b&amp;"}, // the replacement is never searched again
-        {"aaaa", "aa", "b", "bb"},           // matches do not overlap
+        {"aaaa", "aa", "b", "bb"},              // matches do not overlap
         {"xabcx", "abc", "", "xx"},
         {"abc", "abc", "Z", "Z"},
     };
@@ -60,7 +60,8 @@ TEST(EscapeChains, FixedOrders) {
 }
 
 TEST(EscapeChains, UnescapeUndoesEscapeOfTypedText) {
-    for (const char *typed : {"a < b && c > d", "&lt; is how you write <", "\xC3\xA9&\xE2\x82\xAC"}) {
+    for (const char *typed :
+         {"a < b && c > d", "&lt; is how you write <", "\xC3\xA9&\xE2\x82\xAC"}) {
         std::string host = gw::replace_all_owned(gw::html_escape(typed), ">", "&gt;");
         EXPECT_EQ(gw::html_unescape(host), typed);
     }

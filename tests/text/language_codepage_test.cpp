@@ -19,17 +19,33 @@ TEST(LanguageLookup, TagsToLocaleCharsetAndCodePage) {
         int charset;
         int codepage;
     } cases[] = {
-        {"EN-US", 0x0409, 0, 1252},   {"en-us", 0x0409, 0, 1252},  {"RU", 0x0419, 204, 1251},
-        {"ru", 0x0419, 204, 1251},    {"el", 0x0408, 161, 1253},
-        {"DE", 0x0407, 0, 1252},      {"JA", 0x0411, 128, 932},     {"zh-cn", 0x0804, 134, 936},
-        {"zh-tw", 0x0404, 136, 950},  {"ko", 0x0412, 129, 949},     {"he", 0x040D, 177, 1255},
-        {"tr", 0x041F, 162, 1254},    {"pl", 0x0415, 238, 1250},    {"cs", 0x0405, 238, 1250},
-        {"lt", 0x0427, 186, 1257},    {"th", 0x041E, 222, 874},     {"vi", 0x042A, 163, 1258},
-        {"ar-sa", 0x0401, 178, 1256}, {"uk", 0x0422, 204, 1251},
+        {"EN-US", 0x0409, 0, 1252},
+        {"en-us", 0x0409, 0, 1252},
+        {"RU", 0x0419, 204, 1251},
+        {"ru", 0x0419, 204, 1251},
+        {"el", 0x0408, 161, 1253},
+        {"DE", 0x0407, 0, 1252},
+        {"JA", 0x0411, 128, 932},
+        {"zh-cn", 0x0804, 134, 936},
+        {"zh-tw", 0x0404, 136, 950},
+        {"ko", 0x0412, 129, 949},
+        {"he", 0x040D, 177, 1255},
+        {"tr", 0x041F, 162, 1254},
+        {"pl", 0x0415, 238, 1250},
+        {"cs", 0x0405, 238, 1250},
+        {"lt", 0x0427, 186, 1257},
+        {"th", 0x041E, 222, 874},
+        {"vi", 0x042A, 163, 1258},
+        {"ar-sa", 0x0401, 178, 1256},
+        {"uk", 0x0422, 204, 1251},
         // Fixed whatever the system says.
-        {"UZ-CY", 0x0843, 204, 1251}, {"uz-lt", 0x0443, 162, 1254}, {"Uz-Cy", 0x0843, 204, 1251},
+        {"UZ-CY", 0x0843, 204, 1251},
+        {"uz-lt", 0x0443, 162, 1254},
+        {"Uz-Cy", 0x0843, 204, 1251},
         // Unresolvable: locale 0, character set 0, the system's default code page.
-        {"xx-yy", 0, 0, 0},           {"", 0, 0, 0},                {"EN US", 0, 0, 0},
+        {"xx-yy", 0, 0, 0},
+        {"", 0, 0, 0},
+        {"EN US", 0, 0, 0},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(gw::language_tag_to_lcid(c.tag), c.lcid) << c.tag;
@@ -54,7 +70,8 @@ TEST(LanguageLookup, LocaleCharsetTable) {
         {178, {0x0001, 0x0401, 0x0420, 0x0429, 0x0801, 0x0820, 0x0C01, 0x1001, 0x1401, 0x1801,
                0x1C01, 0x2001, 0x2401, 0x2801, 0x2C01, 0x3001, 0x3401, 0x3801, 0x3C01, 0x4001}},
         {186, {0x0425, 0x0426, 0x0427, 0x0827}},
-        {204, {0x0402, 0x0419, 0x0422, 0x0423, 0x042F, 0x0440, 0x0444, 0x0450, 0x082C, 0x0843, 0x0C1A}},
+        {204,
+         {0x0402, 0x0419, 0x0422, 0x0423, 0x042F, 0x0440, 0x0444, 0x0450, 0x082C, 0x0843, 0x0C1A}},
         {222, {0x041E}},
         {238, {0x0405, 0x040E, 0x0415, 0x0418, 0x041A, 0x041B, 0x041C, 0x0424, 0x081A}},
         {0, {0x0000, 0x0409, 0x0407, 0x0804 + 1, 0x0C04, 0x1004, 0xFFFF}},
@@ -65,9 +82,9 @@ TEST(LanguageLookup, LocaleCharsetTable) {
 }
 
 TEST(LocaleData, DefaultAnsiCodePages) {
-    const unsigned lcids[][2] = {{1033, 1252}, {0x0419, 1251}, {0x0408, 1253}, {0x0411, 932},
-                                 {0x0804, 936}, {0x0404, 950}, {0x0412, 949}, {0x0415, 1250},
-                                 {0x0439, 0}, {0x7FFFFFFF, 0}};
+    const unsigned lcids[][2] = {{1033, 1252},  {0x0419, 1251}, {0x0408, 1253}, {0x0411, 932},
+                                 {0x0804, 936}, {0x0404, 950},  {0x0412, 949},  {0x0415, 1250},
+                                 {0x0439, 0},   {0x7FFFFFFF, 0}};
     for (const auto &row : lcids)
         EXPECT_EQ(platform::locale_ansi_codepage(row[0]), static_cast<int>(row[1])) << row[0];
 }
@@ -102,8 +119,13 @@ TEST(CodePages, ToUtf8) {
 
 TEST(CodePages, InvalidSequencesStillGiveValidUtf8) {
     const std::pair<int, const char *> cases[] = {
-        {932, "\x82"}, {932, "a\x82\x20" "b"}, {936, "\xFF\xFF"}, {65001, "\xC3\x28\xED\xA0\x80\xF8"},
-        {949, "\xC7"}, {1361, "\xD9\xFF\x84"},
+        {932, "\x82"},
+        {932, "a\x82\x20"
+              "b"},
+        {936, "\xFF\xFF"},
+        {65001, "\xC3\x28\xED\xA0\x80\xF8"},
+        {949, "\xC7"},
+        {1361, "\xD9\xFF\x84"},
     };
     for (const auto &[cp, bytes] : cases) {
         std::string out;
@@ -123,7 +145,10 @@ TEST(CodePages, FromUtf8) {
         {1253, "\xCE\xB1", "\xE1"},
         {932, "\xE3\x82\xBD", "\x83\x5C"},
         // Not in the code page: its default character.
-        {1252, "\xD0\x9F" "a", "?a"},
+        {1252,
+         "\xD0\x9F"
+         "a",
+         "?a"},
         {1251, "\xE4\xBD\xA0", "?"},
     };
     for (const Case &c : cases) {
@@ -132,7 +157,10 @@ TEST(CodePages, FromUtf8) {
         EXPECT_EQ(printable(out), printable(c.bytes)) << c.cp;
     }
     std::string out;
-    ASSERT_TRUE(platform::utf8_to_codepage(1252, "a\xFF" "b", out));
+    ASSERT_TRUE(platform::utf8_to_codepage(1252,
+                                           "a\xFF"
+                                           "b",
+                                           out));
     EXPECT_EQ(out.front(), 'a');
     EXPECT_EQ(out.back(), 'b');
     EXPECT_EQ(out.find('\xFF'), std::string::npos);
@@ -159,7 +187,8 @@ TEST(Utf16ToUtf8, SurrogatesPairedOrReplaced) {
     out.clear();
     platform::append_utf16_unit_as_utf8(out, 0xD800);
     platform::append_utf16_unit_as_utf8(out, 0x41);
-    EXPECT_EQ(printable(out), printable("\xEF\xBF\xBD" "A"));
+    EXPECT_EQ(printable(out), printable("\xEF\xBF\xBD"
+                                        "A"));
 }
 
 } // namespace

@@ -70,7 +70,8 @@ TEST(RtfToHtml, ColourTable) {
         both("\\cf1 x", "x"),
         // Only tokens that begin with "\red" (any case) and hold "red", "green" and
         // "blue" count; red is read before the cut at "green".
-        both("{\\rtf1{\\colortbl;\\red9\\green8\\blue7; \\red1\\green1\\blue1;\\RED4\\green5\\blue6red;\\red1\\Green1\\blue1;}"
+        both("{\\rtf1{\\colortbl;\\red9\\green8\\blue7; "
+             "\\red1\\green1\\blue1;\\RED4\\green5\\blue6red;\\red1\\Green1\\blue1;}"
              "\\cf1 a\\cf2 b\\cf3 c",
              "<font color=\"#090807\">a<font color=\"#000506\">bc"),
     });
@@ -84,15 +85,21 @@ TEST(RtfToHtml, CodePagesAndEscapes) {
         // Character set 0 gives 437, and selecting font 0 then keeps it.
         {"{\\rtf1{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\\f0 \\'e9}", "\xCE\x98", "\xE9"},
         // Bytes of a double-byte character reach the converter together.
-        {"{\\rtf1{\\fonttbl{\\f0\\fnil\\fcharset128 MS Mincho;}}\\f0 \\'82\\'a0}", "\xE3\x81\x82", "\x82\xA0"},
+        {"{\\rtf1{\\fonttbl{\\f0\\fnil\\fcharset128 MS Mincho;}}\\f0 \\'82\\'a0}", "\xE3\x81\x82",
+         "\x82\xA0"},
         // \lang picks the locale's code page; \cpg- is a font's code page but only \f selects it.
         {"{\\rtf1\\lang1049 \\'cf\\lang1032 \\'e1}", "\xD0\x9F\xCE\xB1", "\xCF\xE1"},
         {"{\\rtf1{\\fonttbl{\\f0\\cpg-1251 A;}{\\f1\\fcharset161 B;}}\\'e1\\f0 \\'cf\\f1 \\'e1}",
          "\xCE\xB1\xD0\x9F\xCE\xB1", "\xE1\xCF\xE1"},
         // A font without \cpg- or \fcharset adds nothing: later fonts move up.
-        {"{\\rtf1{\\fonttbl{\\f0 Plain;}{\\f1\\fcharset204 Cyr;}}\\lang1033\\f0 \\'cf}", "\xD0\x9F", "\xCF"},
+        {"{\\rtf1{\\fonttbl{\\f0 Plain;}{\\f1\\fcharset204 Cyr;}}\\lang1033\\f0 \\'cf}", "\xD0\x9F",
+         "\xCF"},
         // A code page the system cannot convert: ASCII stays, the rest is U+FFFD.
-        {"{\\rtf1{\\fonttbl{\\f0\\cpg-4242 X;}}\\f0 a\\'e9b}", "a\xEF\xBF\xBD" "b", "a\xE9" "b"},
+        {"{\\rtf1{\\fonttbl{\\f0\\cpg-4242 X;}}\\f0 a\\'e9b}",
+         "a\xEF\xBF\xBD"
+         "b",
+         "a\xE9"
+         "b"},
         // \u: one UTF-16 unit to UTF-8, and the byte ending the word is dropped.
         {"\\u233?x", "\xC3\xA9x", "\xC3\xA9x"},
         {"\\u-4064?", "-4064?", "-4064?"},
@@ -125,7 +132,8 @@ TEST(RtfToHtml, Finishing) {
         both("<##icqimage000a>", ":-&lt;&lt;"),
         both("a<##icqimage0000>b<##icqimage0002><##icqimage0017><##icqimage0018><##icqimage0019>",
              "a:-)b:-|*SURPRISED**SURPRISED**IN LOVE*"),
-        both("<##icqimage000f><##icqimage0010><##icqimage0005><##icqimage0007>", ":-D*ANNOYED*:-{}:'-("),
+        both("<##icqimage000f><##icqimage0010><##icqimage0005><##icqimage0007>",
+             ":-D*ANNOYED*:-{}:'-("),
         // Not codes: upper-case hex, past the table, split by a tag.
         both("<##icqimage000A><##icqimage001a><##icq\\b image0000>",
              "&lt;##icqimage000A&gt;&lt;##icqimage001a&gt;&lt;##icq<b>image0000&gt;"),
@@ -146,7 +154,7 @@ TEST(RtfToHtml, ManyEmoticonsInOneMessage) {
 }
 
 TEST(RtfToHtml, CharsetTable) {
-    const int table[][2] = {{128, 932}, {129, 949}, {130, 1361}, {134, 936}, {136, 950},
+    const int table[][2] = {{128, 932},  {129, 949},  {130, 1361}, {134, 936},  {136, 950},
                             {161, 1253}, {162, 1254}, {163, 1258}, {177, 1255}, {178, 1256},
                             {186, 1257}, {204, 1251}, {222, 874},  {238, 1250}, {0, 437},
                             {1, 437},    {2, 437},    {255, 437},  {-1, 437}};
@@ -159,7 +167,8 @@ TEST(RtfToHtml, HugeFontTable) {
     // the code page in force after the table.
     std::string rtf = "{\\rtf1{\\fonttbl";
     for (int f = 0; f < 40000; ++f)
-        rtf += "{\\f" + std::to_string(f) + "\\fnil\\fcharset" + (f == 39999 ? "204" : "0") + " F;}";
+        rtf +=
+            "{\\f" + std::to_string(f) + "\\fnil\\fcharset" + (f == 39999 ? "204" : "0") + " F;}";
     rtf += "{\\f40000\\fnil\\fcharset0 Last;}}\\'e9\\f39999 \\'cf\\f0 \\'e9}";
     EXPECT_EQ(printable(gw::rtf_to_html(rtf, true)), printable("\xCE\x98\xD0\x9F\xD0\xB9"));
 }
@@ -207,10 +216,31 @@ TEST(RtfToHtml, InvalidBytesInWideModeGiveValidUtf8) {
 namespace {
 
 TEST(RtfToHtml, MegabytesOfMixedInputStayInProportion) {
-    const char *pieces[] = {"{", "}", "\\b ", "\\b0", "\\'e9", "\\'82\\'a0", "\\u233?", "\\u55357?", "\\cf1 ",
-                            "\\highlight2", "\\fs48 ", "\\f1 ", "\\lang1049 ", "\\line", "\\par\r\n", "text ",
-                            "<##icqimage0000>", "<##icqimage000a>", "& < >", "\\\\", "\\{", "\\", "\xFF\xC3",
-                            "{\\colortbl ;\\red1\\green2\\blue3;}", "{\\fonttbl{\\f0\\fcharset128 M;}{\\f1\\cpg-1251 C;}}"};
+    const char *pieces[] = {"{",
+                            "}",
+                            "\\b ",
+                            "\\b0",
+                            "\\'e9",
+                            "\\'82\\'a0",
+                            "\\u233?",
+                            "\\u55357?",
+                            "\\cf1 ",
+                            "\\highlight2",
+                            "\\fs48 ",
+                            "\\f1 ",
+                            "\\lang1049 ",
+                            "\\line",
+                            "\\par\r\n",
+                            "text ",
+                            "<##icqimage0000>",
+                            "<##icqimage000a>",
+                            "& < >",
+                            "\\\\",
+                            "\\{",
+                            "\\",
+                            "\xFF\xC3",
+                            "{\\colortbl ;\\red1\\green2\\blue3;}",
+                            "{\\fonttbl{\\f0\\fcharset128 M;}{\\f1\\cpg-1251 C;}}"};
     std::mt19937 random(20240601);
     std::string rtf = "{\\rtf1 ";
     while (rtf.size() < 4'000'000)

@@ -54,16 +54,18 @@ void append_utf8(std::string &out, unsigned c) {
 // configuration ("233" then "&eacute;"), and its few typographic ones.
 const std::map<std::string, unsigned> &named_entities() {
     static const std::map<std::string, unsigned> table = [] {
-        std::map<std::string, unsigned> t = {{"rsquo", 0x2019}, {"lsquo", 0x2018}, {"rdquo", 0x201D},
-                                             {"ldquo", 0x201C}, {"ndash", 0x2013}, {"mdash", 0x2014},
-                                             {"bull", 0x2022},  {"trade", 0x2122}, {"amp", '&'},
-                                             {"lt", '<'},       {"gt", '>'},       {"quot", '"'}};
+        std::map<std::string, unsigned> t = {
+            {"rsquo", 0x2019}, {"lsquo", 0x2018}, {"rdquo", 0x201D}, {"ldquo", 0x201C},
+            {"ndash", 0x2013}, {"mdash", 0x2014}, {"bull", 0x2022},  {"trade", 0x2122},
+            {"amp", '&'},      {"lt", '<'},       {"gt", '>'},       {"quot", '"'}};
         std::ifstream conf("/usr/share/unrtf/html.conf");
         std::string previous, line;
         while (std::getline(conf, line)) {
-            if (!previous.empty() && previous.find_first_not_of("0123456789") == std::string::npos &&
-                line.size() > 3 && line[0] == '\t' && line[1] == '&' && line.back() == ';')
-                t.emplace(line.substr(2, line.size() - 3), static_cast<unsigned>(std::stoul(previous)));
+            if (!previous.empty() &&
+                previous.find_first_not_of("0123456789") == std::string::npos && line.size() > 3 &&
+                line[0] == '\t' && line[1] == '&' && line.back() == ';')
+                t.emplace(line.substr(2, line.size() - 3),
+                          static_cast<unsigned>(std::stoul(previous)));
             previous = line;
         }
         return t;
@@ -80,10 +82,8 @@ std::string html_text(std::string_view html) {
         char c = html[i];
         if (c == '<') {
             size_t gt = html.find('>', i);
-            if (gt == std::string_view::npos)
-                break;
-            if (html.substr(i, gt - i + 1) == "<br>")
-                out += '\n';
+            if (gt == std::string_view::npos) break;
+            if (html.substr(i, gt - i + 1) == "<br>") out += '\n';
             i = gt + 1;
         } else if (c == '&') {
             size_t semi = html.find(';', i);
@@ -107,8 +107,7 @@ std::string html_text(std::string_view html) {
             }
             i = semi + 1;
         } else {
-            if (c != '\n')
-                out += c;
+            if (c != '\n') out += c;
             ++i;
         }
     }
@@ -121,8 +120,7 @@ std::string reader_text(const std::string &rtf) {
     char *name = pattern.data();
     int fd = mkstemp(name);
     EXPECT_GE(fd, 0);
-    if (fd < 0)
-        return {};
+    if (fd < 0) return {};
     EXPECT_EQ(write(fd, rtf.data(), rtf.size()), static_cast<ssize_t>(rtf.size()));
     close(fd);
     std::string command = std::string("unrtf --html '") + name + "' 2>/dev/null";
@@ -137,8 +135,7 @@ std::string reader_text(const std::string &rtf) {
     unlink(name);
     size_t body = html.find("<body>"), end = html.rfind("</body>");
     // A document without any text has no body element.
-    if (body == std::string::npos || end == std::string::npos || end < body)
-        return {};
+    if (body == std::string::npos || end == std::string::npos || end < body) return {};
     return html_text(std::string_view(html).substr(body + 6, end - body - 6));
 }
 
@@ -175,25 +172,32 @@ TEST(RealReader, OutgoingDocumentsGiveBackTheTypedText) {
         {"", "first line\nsecond line\n\nfourth", ""},
         {"", "caf\xC3\xA9 na\xC3\xAFve \xE2\x82\xAC 5 \xC2\xA9", ""},
         {"<HTML><BODY><B>", "bold", "</B></BODY></HTML>"},
-        {"<FONT COLOR=#FF0000 BACK=#00ff00 SIZE=5 FACE=\"Times New Roman\"><I><U>", "styled text", "</U></I></FONT>"},
-        {"<FONT LANG=ru>", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80! 42", "</FONT>"},
-        {"<FONT LANG=el COLOR=#0000ff>", "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1 \xCE\xBA\xCF\x8C\xCF\x83\xCE\xBC\xCE\xB5", "</FONT>"},
-        {"<FONT LANG=ja>", "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88\xE8\xA1\xA8\xE7\xA4\xBA {1}", "</FONT>"},
+        {"<FONT COLOR=#FF0000 BACK=#00ff00 SIZE=5 FACE=\"Times New Roman\"><I><U>", "styled text",
+         "</U></I></FONT>"},
+        {"<FONT LANG=ru>",
+         "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80! 42",
+         "</FONT>"},
+        {"<FONT LANG=el COLOR=#0000ff>",
+         "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1 "
+         "\xCE\xBA\xCF\x8C\xCF\x83\xCE\xBC\xCE\xB5",
+         "</FONT>"},
+        {"<FONT LANG=ja>", "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88\xE8\xA1\xA8\xE7\xA4\xBA {1}",
+         "</FONT>"},
         {"<FONT LANG=ru>", long_cyrillic, "</FONT>"},
         {"<HTML><BODY>", long_text, "</BODY></HTML>"},
     };
     for (const Case &c : cases) {
         std::string rtf = outgoing(c.before + host_escape(c.typed) + c.after);
         std::string text = reader_text(rtf);
-        if (!text.empty() && text.back() == '\n')
-            text.pop_back(); // the closing \par
+        if (!text.empty() && text.back() == '\n') text.pop_back(); // the closing \par
         EXPECT_EQ(printable(text), printable(c.typed)) << printable(rtf.substr(0, 400));
     }
 }
 
 TEST(RealReader, MixedFormattingAndLanguages) {
-    std::string host = "<B>bold</B> <FONT LANG=ru COLOR=#800000>\xD0\x94\xD0\xB0</FONT> "
-                       "<FONT LANG=el>\xCE\x9D\xCE\xB1\xCE\xB9</FONT><BR><FONT LANG=EN-US SIZE=2>yes</FONT>";
+    std::string host =
+        "<B>bold</B> <FONT LANG=ru COLOR=#800000>\xD0\x94\xD0\xB0</FONT> "
+        "<FONT LANG=el>\xCE\x9D\xCE\xB1\xCE\xB9</FONT><BR><FONT LANG=EN-US SIZE=2>yes</FONT>";
     std::string text = reader_text(outgoing(host));
     EXPECT_EQ(printable(text), printable("bold \xD0\x94\xD0\xB0 \xCE\x9D\xCE\xB1\xCE\xB9\nyes\n"));
 }
@@ -226,9 +230,9 @@ std::string body_document(const std::string &rtf) {
             bool space = j < rtf.size() && rtf[j] == ' ';
             std::string token = rtf.substr(i, j - i);
             if (word == "bin") {
-                size_t skip = static_cast<size_t>(std::stoul(rtf.substr(number, j - number))) + (space ? 1 : 0);
-                if (emit)
-                    out += rtf.substr(i, j - i + skip);
+                size_t skip = static_cast<size_t>(std::stoul(rtf.substr(number, j - number))) +
+                              (space ? 1 : 0);
+                if (emit) out += rtf.substr(i, j - i + skip);
                 i = j + skip;
                 continue;
             }
@@ -236,14 +240,12 @@ std::string body_document(const std::string &rtf) {
                 token = space ? " " : "";
             else if (j > number && !space && j < rtf.size() && is_alpha(rtf[j]))
                 token += ' ';
-            if (emit)
-                out += token;
+            if (emit) out += token;
             i = j + (space && token.empty() ? 1 : 0);
             continue;
         }
         if (c == '\\') {
-            if (emit)
-                out += rtf.substr(i, 2);
+            if (emit) out += rtf.substr(i, 2);
             i += 2;
             continue;
         }
@@ -259,13 +261,10 @@ std::string body_document(const std::string &rtf) {
                     dropped_at = depth;
             }
         }
-        if (dropped_at == 0)
-            out += c;
+        if (dropped_at == 0) out += c;
         if (c == '}') {
-            if (dropped_at == depth)
-                dropped_at = 0;
-            if (kept_at == depth)
-                kept_at = 0;
+            if (dropped_at == depth) dropped_at = 0;
+            if (kept_at == depth) kept_at = 0;
             --depth;
         }
         ++i;
@@ -328,10 +327,12 @@ TEST(RealReader, IncomingCorpusBodyText) {
         std::string body = body_document(rtf);
         std::string expected = without_whitespace(reader_text(body));
         for (const Difference &d : f.differences) {
-            ASSERT_NE(expected.find(d.reader), std::string::npos) << f.name << ": " << printable(d.reader);
+            ASSERT_NE(expected.find(d.reader), std::string::npos)
+                << f.name << ": " << printable(d.reader);
             expected = gw::replace_all_owned(std::move(expected), d.reader, d.converter);
         }
-        EXPECT_EQ(printable(without_whitespace(converter_text(body))), printable(expected)) << f.name;
+        EXPECT_EQ(printable(without_whitespace(converter_text(body))), printable(expected))
+            << f.name;
     }
 }
 
@@ -339,13 +340,15 @@ TEST(RealReader, IncomingDoubleByteRunsAfterTheFontIsSelectedAgain) {
     // The document selects its Japanese font, then "\lang9" switches the code
     // page to that locale's (1252) until the font is selected again; from
     // there on both readers agree.
-    std::string body = body_document(read_file(fs::path(GW_RTF_CORPUS_DIR) / "rtfjs-riched20-dbcs-sjis-gbk.rtf"));
+    std::string body =
+        body_document(read_file(fs::path(GW_RTF_CORPUS_DIR) / "rtfjs-riched20-dbcs-sjis-gbk.rtf"));
     std::string reader = without_whitespace(reader_text(body));
     std::string ours = without_whitespace(converter_text(body));
     const std::string marker = "8\xE5\xAE\xAE"; // "8" then the first character after \f0
     ASSERT_NE(reader.find(marker), std::string::npos);
     ASSERT_NE(ours.find(marker), std::string::npos);
-    EXPECT_EQ(printable(ours.substr(ours.find(marker))), printable(reader.substr(reader.find(marker))));
+    EXPECT_EQ(printable(ours.substr(ours.find(marker))),
+              printable(reader.substr(reader.find(marker))));
 }
 
 } // namespace
