@@ -1,7 +1,9 @@
 // Windows: the data-protection API, current user scope, plus a digest of our
 // own over the blob.
-#include <wincrypt.h>
 #include <windows.h>
+// windows.h first: the headers below rely on its types.
+
+#include <wincrypt.h>
 
 #include <cstring>
 

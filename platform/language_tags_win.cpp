@@ -2,10 +2,12 @@
 // object is created for each look-up and released after it.
 #include "platform/locale_data.h"
 
+#include <windows.h>
+// windows.h first: the headers below rely on its types.
+
 #include <mlang.h>
 #include <objbase.h>
 #include <oleauto.h>
-#include <windows.h>
 
 #include <climits>
 #include <string>
