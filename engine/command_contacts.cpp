@@ -114,7 +114,11 @@ bool execute_add_contact_command(Connection &connection, const std::string &rest
             entry->set_dn(dn.text);
             record->set_dn(dn.text);
         }
-        if (full_name.ok() && !full_name.text.empty()) {
+        // The full name stands in for a contact known only by its user id; a
+        // name the user gave meanwhile (a rename made while this add waited
+        // in the queue) is kept.
+        if (full_name.ok() && !full_name.text.empty() &&
+            equal_folded(entry->display_name(), entry->name)) {
             // The identity keeps the display name the host knows the entry by.
             std::string identity = "1:" + entry->name + ":" + entry->display_name();
             entry->set_display_name(full_name.text);
