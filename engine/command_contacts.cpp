@@ -78,6 +78,23 @@ void undo_failed_add(Connection &connection, const std::string &name) {
     host_send("contactlistRemove", &rec);
 }
 
+// The server's own entry for user id `name`, when its list holds one
+// already: an add that was queued twice (by the host's request and by the
+// login's synchronisation) finds it there, and it must not be taken for a
+// user the server does not know.
+bool find_listed_contact(Connection &connection, const std::string &name, OwnedContact &contact) {
+    contact.reset();
+    if (nm().NMFindContactByName(user_of(connection), name.c_str(), contact.out()) != 0) {
+        contact.reset();
+        return false;
+    }
+    // The look-up also matches display names: only the same user counts.
+    if (equal_folded(read_service_text(nm().NMGetDisplayContactID, contact.get()).text, name))
+        return true;
+    contact.reset();
+    return false;
+}
+
 } // namespace
 
 bool execute_add_contact_command(Connection &connection, const std::string &rest) {
@@ -89,7 +106,8 @@ bool execute_add_contact_command(Connection &connection, const std::string &rest
     if (!get_folder(connection, fields->folder, true, folder)) return false;
 
     OwnedContact contact;
-    if (nm().NMCreateFolderContact(folder.get(), name.c_str(), contact.out()) != 0) {
+    if (nm().NMCreateFolderContact(folder.get(), name.c_str(), contact.out()) != 0 &&
+        !find_listed_contact(connection, name, contact)) {
         folder.reset();
         undo_failed_add(connection, name);
         return false;
