@@ -21,16 +21,19 @@
 namespace convtest {
 namespace {
 
-// ann and ben list the same contacts; cara hides her presence from ann.
+// ann and ben list the same contacts; cara hides her presence from ann,
+// hana hers from ben.
 constexpr const char *kWorld = R"json({
   "server": { "organisation": "Ostrevan", "unit": "Users" },
   "users": [
     { "id": "ann", "password": "ann", "full_name": "Ann Abel",
-      "contacts": ["cara", "eve", "fred", "gus"] },
+      "contacts": ["cara", "eve", "fred", "gus", "hana"] },
     { "id": "ben", "password": "ben", "full_name": "Ben Bell",
-      "contacts": ["cara", "eve", "fred", "gus"] },
+      "contacts": ["cara", "eve", "fred", "gus", "hana"] },
     { "id": "cara", "full_name": "Cara Cole", "status": "available",
       "privacy": { "blocked": [{ "id": "cn=ann,ou=Users,o=Ostrevan", "name": "Ann" }] } },
+    { "id": "hana", "full_name": "Hana Hill", "status": "available",
+      "privacy": { "blocked": [{ "id": "cn=ben,ou=Users,o=Ostrevan", "name": "Ben" }] } },
     { "id": "dave", "full_name": "Dave Dunn", "status": "available" },
     { "id": "eve", "full_name": "Eve East", "status": "busy", "status_text": "In a meeting" },
     { "id": "fred", "full_name": "Fred Fox" },
@@ -162,8 +165,15 @@ class Contacts : public Conversations {
 // after his login his server list ends up as ann's, which was online.
 struct OfflineCase {
     int steps; // how many of add, move, rename, remove
+    // A login attempt fails after the changes: ben's list is emptied, and his
+    // login's synchronisation adds what the section holds once more.
+    bool failed_attempt;
     std::optional<Listed> expected;
 };
+
+void PrintTo(const OfflineCase &c, std::ostream *os) {
+    *os << c.steps << " steps" << (c.failed_attempt ? ", then a failed login" : "");
+}
 
 class OfflineChanges : public Contacts, public ::testing::WithParamInterface<OfflineCase> {};
 
@@ -176,7 +186,11 @@ TEST_P(OfflineChanges, ReachTheServerAfterLogin) {
     add("dave");
     if (c.steps > 1) move("dave", "Work");
     if (c.steps > 2) rename("dave", "Davy");
+    uint64_t mark = host.mark();
     if (c.steps > 3) remove("dave");
+    if (c.failed_attempt) {
+        ASSERT_TRUE(wait_line(ben->id, -1, line("infoErrorConn", {{"errcode", 53506}}), mark));
+    }
     drain(*ann);
     std::optional<Listed> at_ann = on_server("ann", "dave");
     EXPECT_EQ(at_ann.has_value(), c.expected.has_value());
@@ -196,10 +210,12 @@ TEST_P(OfflineChanges, ReachTheServerAfterLogin) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, OfflineChanges,
-                         ::testing::Values(OfflineCase{1, Listed{"Contacts", "Dave Dunn"}},
-                                           OfflineCase{2, Listed{"Work", "Dave Dunn"}},
-                                           OfflineCase{3, Listed{"Work", "Davy"}},
-                                           OfflineCase{4, std::nullopt}));
+                         ::testing::Values(OfflineCase{1, false, Listed{"Contacts", "Dave Dunn"}},
+                                           OfflineCase{2, false, Listed{"Work", "Dave Dunn"}},
+                                           OfflineCase{3, false, Listed{"Work", "Davy"}},
+                                           OfflineCase{4, false, std::nullopt},
+                                           OfflineCase{3, true, Listed{"Work", "Davy"}},
+                                           OfflineCase{4, true, std::nullopt}));
 
 // ben joins the registry after ann and is offline, so his (emptied) list is
 // the first one walked: ann's server still gets every change.
@@ -283,8 +299,9 @@ TEST_F(Contacts, AddedContactIsNamedByItsIdentity) {
     EXPECT_EQ(host.mark(), mark);
 }
 
-// Tooltips with ben connected first and ann second: ann is walked first,
-// but cara shows herself online only to ben.
+// Tooltips with ben connected first and ann second, so ann is walked first:
+// cara shows herself online only to the second connection, hana only to
+// the first.
 TEST_F(Contacts, TooltipShowsTheFirstConnectionThatSeesTheContactOnline) {
     gw::ConnectionPtr ben = connect("ben");
     gw::ConnectionPtr ann = connect("ann");
@@ -295,6 +312,7 @@ TEST_F(Contacts, TooltipShowsTheFirstConnectionThatSeesTheContactOnline) {
         Lines lines; // label, value
     } cases[] = {
         {"cara", 1, {{"Username", "cara"}, {"Status", "Available"}}},
+        {"hana", 1, {{"Username", "hana"}, {"Status", "Available"}}},
         {"eve", 1, {{"Username", "eve"}, {"Status", "Busy"}, {"Status Message", "In a meeting"}}},
         // A value that is a key of the translation table is shown translated.
         {"gus",
