@@ -5,11 +5,11 @@
 
 #include "engine/command_queue.h"
 #include "engine/contact_import.h"
+#include "engine/conversations.h"
+#include "engine/service_handles.h"
 #include "engine/text_fold.h"
-#include "events/conversations.h"
-#include "events/service_handles.h"
+#include "hostapi/host_api.h"
 #include "platform/platform.h"
-#include "plugin/host_api.h"
 #include "settings/language.h"
 
 namespace gw {

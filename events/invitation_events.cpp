@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/command_queue.h"
-#include "events/conversation_windows.h"
+#include "engine/conversation_windows.h"
+#include "engine/service_handles.h"
 #include "events/event_handlers.h"
-#include "events/service_handles.h"
 
 namespace gw {
 

@@ -7,7 +7,7 @@
 #include "conversation_fixture.h"
 #include "engine/command_queue.h"
 #include "engine/commands.h"
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
 #include "simulator/nmsim_control.h"
 
 namespace convtest {

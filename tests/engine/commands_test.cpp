@@ -12,6 +12,7 @@
 #include "engine/commands.h"
 #include "engine_fixture.h"
 #include "host/temp_dir.h"
+#include "hostapi/host_callbacks.h"
 #include "settings/language.h"
 #include "ui/tray_alert.h"
 
