@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "engine/command_queue.h"
+#include "engine/command_strings.h"
 #include "engine/contact_import.h"
 #include "engine/conversations.h"
 #include "engine/service_handles.h"

@@ -6,7 +6,7 @@
 
 #include "engine/command_contacts.h"
 #include "engine/command_conversation_invitations.h"
-#include "engine/command_queue.h"
+#include "engine/command_strings.h"
 #include "engine/commands.h"
 #include "engine/conference_handles.h"
 #include "engine/conference_join.h"

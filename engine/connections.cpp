@@ -4,7 +4,7 @@
 
 #include "engine/account.h"
 #include "engine/command_conversation_invitations.h"
-#include "engine/command_queue.h"
+#include "engine/command_strings.h"
 #include "engine/conference_handles.h"
 #include "engine/registry.h"
 #include "engine/registry_internal.h"

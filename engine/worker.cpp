@@ -13,11 +13,12 @@
 #include <thread>
 
 #include "engine/account.h"
-#include "engine/command_queue.h"
+#include "engine/command_strings.h"
 #include "engine/commands.h"
 #include "engine/contact_import.h"
 #include "engine/engine.h"
 #include "engine/engine_hooks.h"
+#include "engine/queue_command.h"
 #include "engine/service_library.h"
 #include "engine/worker.h"
 #include "hostapi/host_api.h"

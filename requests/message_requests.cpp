@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/command_queue.h"
 #include "engine/conversations.h"
+#include "engine/queue_command.h"
 #include "hostapi/host_api.h"
 #include "hostapi/plugin_state.h"
 #include "requests/medium_handlers.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/command_conversation_invitations.h"
-#include "engine/command_queue.h"
+#include "engine/command_strings.h"
 #include "engine/conference_join.h"
 #include "engine/registry.h"
 #include "engine/service_library.h"

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "engine/command_queue.h"
+#include "engine/command_strings.h"
 #include "engine/commands.h"
 #include "engine_fixture.h"
 #include "host/temp_dir.h"

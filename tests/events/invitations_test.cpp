@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/command_conversation_invitations.h"
-#include "engine/command_queue.h"
+#include "engine/command_strings.h"
 #include "engine/conference_handles.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
