@@ -1,10 +1,10 @@
 #include "requests/contact_record.h"
 
 #include "engine/account.h"
-#include "engine/command_queue.h"
+#include "engine/queue_command.h"
 #include "engine/text_fold.h"
-#include "plugin/host_api.h"
-#include "requests/medium_callback.h"
+#include "hostapi/host_api.h"
+#include "hostapi/host_callbacks.h"
 
 namespace gw {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/registry.h"
-#include "plugin/host_records.h"
+#include "hostapi/host_records.h"
 
 namespace gw {
 

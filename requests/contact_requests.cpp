@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/account.h"
-#include "engine/command_queue.h"
+#include "engine/command_strings.h"
 #include "requests/contact_record.h"
 #include "requests/medium_handlers.h"
 #include "settings/language.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/account.h"
-#include "plugin/host_api.h"
-#include "requests/medium_callback.h"
+#include "hostapi/host_api.h"
+#include "hostapi/host_callbacks.h"
 #include "requests/medium_handlers.h"
 #include "settings/language.h"
 

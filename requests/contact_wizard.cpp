@@ -7,7 +7,7 @@
 
 #include "engine/dialog_hooks.h"
 #include "engine/text_fold.h"
-#include "plugin/host_records.h"
+#include "hostapi/host_records.h"
 #include "requests/contact_record.h"
 #include "requests/medium_handlers.h"
 #include "settings/language.h"

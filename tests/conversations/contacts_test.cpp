@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "conversation_fixture.h"
-#include "engine/command_queue.h"
 #include "engine/commands.h"
 #include "engine/dialog_hooks.h"
-#include "plugin/host_api.h"
+#include "engine/queue_command.h"
+#include "hostapi/host_api.h"
 #include "requests/contact_wizard.h"
 #include "simulator/nmsim_control.h"
 
