@@ -79,9 +79,8 @@ void undo_failed_add(Connection &connection, const std::string &name) {
 }
 
 // The server's own entry for user id `name`, when its list holds one
-// already: an add that was queued twice (by the host's request and by the
-// login's synchronisation) finds it there, and it must not be taken for a
-// user the server does not know.
+// already: an add queued twice (by the host's request while the account was
+// offline, and by the synchronisation of its login) finds it there.
 bool find_listed_contact(Connection &connection, const std::string &name, OwnedContact &contact) {
     contact.reset();
     if (nm().NMFindContactByName(user_of(connection), name.c_str(), contact.out()) != 0) {
@@ -102,15 +101,17 @@ bool execute_add_contact_command(Connection &connection, const std::string &rest
     auto fields = decode_fields(rest);
     if (!fields) return false;
     const std::string &name = fields->contact;
-    OwnedFolder folder;
-    if (!get_folder(connection, fields->folder, true, folder)) return false;
-
     OwnedContact contact;
-    if (nm().NMCreateFolderContact(folder.get(), name.c_str(), contact.out()) != 0 &&
-        !find_listed_contact(connection, name, contact)) {
-        folder.reset();
-        undo_failed_add(connection, name);
-        return false;
+    // A contact the server lists already, in any folder, is not listed a
+    // second time: the add is then done.
+    if (!find_listed_contact(connection, name, contact)) {
+        OwnedFolder folder;
+        if (!get_folder(connection, fields->folder, true, folder)) return false;
+        if (nm().NMCreateFolderContact(folder.get(), name.c_str(), contact.out()) != 0) {
+            folder.reset();
+            undo_failed_add(connection, name);
+            return false;
+        }
     }
     unsigned short code = 0;
     char status_text[kServiceTextSize] = {};
@@ -119,7 +120,6 @@ bool execute_add_contact_command(Connection &connection, const std::string &rest
     ServiceText dn = read_service_text(nm().NMGetContactDN, contact.get());
     ServiceText full_name = read_service_text(nm().NMGetContactFullName, contact.get());
     contact.reset();
-    folder.reset();
 
     Section section = account_section(connection);
     std::optional<ConversationView> window;

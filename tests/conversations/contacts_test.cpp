@@ -214,6 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, OfflineChanges,
                                            OfflineCase{2, false, Listed{"Work", "Dave Dunn"}},
                                            OfflineCase{3, false, Listed{"Work", "Davy"}},
                                            OfflineCase{4, false, std::nullopt},
+                                           OfflineCase{1, true, Listed{"Contacts", "Dave Dunn"}},
                                            OfflineCase{3, true, Listed{"Work", "Davy"}},
                                            OfflineCase{4, true, std::nullopt}));
 
