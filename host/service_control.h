@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "plugin/host_records.h"
+#include "hostapi/host_records.h"
 
 namespace gw::gwhost {
 
