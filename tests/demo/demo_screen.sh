@@ -1,7 +1,7 @@
 #!/bin/sh
-# Runs the staged demo in a terminal of its own (tmux) and checks what its
-# screen shows once the demo has ended: the whole session on one screen of
-# 100 x 80, readable.
+# Runs the staged demo in a terminal of its own (tmux, 100 x 80, about the
+# demo's length) and checks what the terminal shows once the demo has ended
+# (its screen and what scrolled off it).
 # usage: demo_screen.sh GWHOST
 set -eu
 gwhost=$1
@@ -20,7 +20,7 @@ while [ "$(tmux -L "$socket" display-message -p -t demo '#{pane_dead}')" != 1 ];
   if [ $i -gt 1200 ]; then echo "the demo did not end"; exit 1; fi
   sleep 0.1
 done
-tmux -L "$socket" capture-pane -p -t demo > "$screen"
+tmux -L "$socket" capture-pane -p -S - -t demo > "$screen"
 
 failed=0
 for expected in \
