@@ -9,8 +9,8 @@
 #include <string>
 
 #include "host/temp_dir.h"
-#include "plugin/host_api.h"
-#include "plugin/plugin_state.h"
+#include "hostapi/host_api.h"
+#include "hostapi/plugin_state.h"
 #include "settings/account_profile.h"
 #include "settings/settings_file.h"
 

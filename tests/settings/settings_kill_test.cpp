@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "host/temp_dir.h"
-#include "plugin/plugin_state.h"
+#include "hostapi/plugin_state.h"
 #include "settings/account_profile.h"
 #include "settings/settings_file.h"
 #include "settings/settings_values.h"
