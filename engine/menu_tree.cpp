@@ -7,8 +7,8 @@
 #include <new>
 
 #include "engine/registry.h"
+#include "hostapi/host_callbacks.h"
 #include "platform/low_memory.h"
-#include "ui/menu_callback.h"
 
 namespace gw {
 

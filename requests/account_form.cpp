@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/registry.h"
-#include "plugin/host_api.h"
-#include "requests/accounts_callback.h"
+#include "hostapi/host_api.h"
+#include "hostapi/host_callbacks.h"
 #include "settings/language.h"
 #include "settings/settings_file.h"
 

@@ -3,7 +3,7 @@
 #ifndef GW_REQUESTS_ACCOUNT_FORM_H
 #define GW_REQUESTS_ACCOUNT_FORM_H
 
-#include "plugin/host_records.h"
+#include "hostapi/host_records.h"
 
 namespace gw {
 

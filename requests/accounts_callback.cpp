@@ -8,8 +8,8 @@
 #include "engine/connection_control.h"
 #include "engine/dialog_hooks.h"
 #include "engine/registry.h"
+#include "hostapi/host_api.h"
 #include "platform/platform.h"
-#include "plugin/host_api.h"
 #include "requests/account_form.h"
 #include "requests/account_removal.h"
 #include "settings/language.h"
@@ -88,7 +88,7 @@ int connect_account(void *record) {
 
 } // namespace
 
-int GW_CDECL accounts_callback(int, int, char *event, void *record, void *user_data) {
+int GW_CDECL handle_accounts_request(int, int, char *event, void *record, void *user_data) {
     if (!event) return 0;
     try {
         if (std::strcmp(event, "accounts_remove") == 0) return remove_account(record);

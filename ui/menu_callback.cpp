@@ -11,7 +11,7 @@
 
 namespace gw {
 
-int GW_CDECL menu_callback(int, int, char *event, void *record, void *user_data) {
+int GW_CDECL handle_menu_request(int, int, char *event, void *record, void *user_data) {
     if (!event) return 0;
     try {
         if (std::strcmp(event, "menu-open") == 0) {

@@ -6,7 +6,7 @@
 #include "engine/connection_control.h"
 #include "engine/dialog_hooks.h"
 #include "engine/registry.h"
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
 #include "ui/menu_items.h"
 
 namespace gw {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/registry.h"
+#include "hostapi/host_callbacks.h"
 #include "settings/language.h"
-#include "ui/menu_callback.h"
 
 namespace gw {
 

@@ -2,7 +2,7 @@
 #ifndef GW_UI_MENU_ITEMS_H
 #define GW_UI_MENU_ITEMS_H
 
-#include "plugin/host_records.h"
+#include "hostapi/host_records.h"
 
 namespace gw {
 

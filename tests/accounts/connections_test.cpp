@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "conversation_fixture.h"
+#include "hostapi/host_api.h"
+#include "hostapi/host_callbacks.h"
 #include "menu_walk.h"
-#include "plugin/host_api.h"
-#include "requests/accounts_callback.h"
 #include "settings/settings_file.h"
 #include "simulator/nmsim_control.h"
 

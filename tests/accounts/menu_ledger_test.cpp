@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/registry.h"
-#include "ui/menu_callback.h"
+#include "hostapi/host_callbacks.h"
 
 namespace {
 

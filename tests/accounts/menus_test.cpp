@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "conversation_fixture.h"
+#include "engine/conversation_windows.h"
 #include "engine/dialog_hooks.h"
-#include "events/conversation_windows.h"
 #include "menu_walk.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "conversation_fixture.h"
 #include "engine/connection_control.h"
+#include "hostapi/host_api.h"
 #include "menu_walk.h"
-#include "plugin/host_api.h"
 #include "simulator/nmsim_control.h"
 
 namespace {
