@@ -88,6 +88,10 @@ int account_event(const char *event, const char *user) {
 
 TEST_F(Forms, TheFormDescribesSevenControlsForANewAccountAndFiveForAnExistingOne) {
     const std::string autoconnect = gw::Lookup("Automatically connect to this account at startup");
+    // The worker connects auto-connect accounts when it starts; once it has
+    // logged an account in, it is past that and an account marked below
+    // stays unconnected.
+    connect("demo2");
     request_form(nullptr);
     std::vector<Control> expected_new = {
         {"static2", "text-static",
@@ -178,6 +182,10 @@ TEST_F(Forms, AddFormsThatAreRefusedOrAddNothing) {
 }
 
 TEST_F(Forms, ReAddingARemovedAccountAndUpdatingOne) {
+    // The worker connects auto-connect accounts when it starts; once it has
+    // logged an account in, it is past that and an account marked below
+    // stays unconnected.
+    connect("demo2");
     gw::AccountProfile *p = gw::find_or_create_profile("zoe");
     gw::with_profile(*p, [](gw::AccountProfile &a) {
         a.removed = 1;
