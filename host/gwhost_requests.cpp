@@ -89,14 +89,11 @@ std::vector<MenuItem> run_menu(Session &s, MenuEntry *root, const std::string &s
     if (!root || !root->callback) return shown;
     plugin_callback_fn fn = root->callback;
     int answer = testing::TestHost::invoke(fn, "menu-open", root);
-    // The callback answers an int: on 32-bit targets the list itself. A
-    // 64-bit pointer does not fit it, so there the host reads the list the
-    // plug-in hangs below the root entry for the time it is open.
-    MenuEntry *list = nullptr;
-    if constexpr (sizeof(void *) == sizeof(int))
-        list = reinterpret_cast<MenuEntry *>(static_cast<intptr_t>(answer));
-    else if (answer != 0)
-        list = root->first_child;
+    // The callback answers an int holding the list's address. On 64-bit
+    // builds the plug-in takes the list from memory below 2 GiB, so the
+    // answer is a positive int there too.
+    MenuEntry *list =
+        reinterpret_cast<MenuEntry *>(static_cast<uintptr_t>(static_cast<unsigned>(answer)));
     std::vector<Flat> items;
     flatten(list, "", items);
     for (const Flat &f : items)
