@@ -125,8 +125,8 @@ bool all_ascii(std::string_view s) {
 
 // Runs `cd` over `in`, appending to `out`. `on_bad` is called with the rest
 // of the input when the converter rejects or cannot finish a sequence; it
-// sets its second argument to the replacement and returns how many bytes to
-// skip (at least 1). The output only ever grows by doubling, so input full
+// returns how many bytes to skip (at least 1) and sets its second argument
+// to the replacement (a literal). The output only ever grows by doubling, so input full
 // of rejected sequences stays linear.
 template <typename OnBad>
 void run(iconv_t cd, std::string_view in, std::string &out, OnBad on_bad) {
@@ -135,7 +135,7 @@ void run(iconv_t cd, std::string_view in, std::string &out, OnBad on_bad) {
     size_t src_left = in.size();
     size_t used = out.size();
     out.resize(used + in.size() * 4 + 16);
-    std::string replacement;
+    std::string_view replacement;
     bool flushing = false; // all input taken: let a stateful converter finish
     for (;;) {
         char *dst = out.data() + used;
@@ -155,7 +155,6 @@ void run(iconv_t cd, std::string_view in, std::string &out, OnBad on_bad) {
         }
         if (flushing) break;
         // EILSEQ or EINVAL: replace what the converter cannot take.
-        replacement.clear();
         size_t skip = on_bad(std::string_view(src, src_left), replacement);
         if (skip > src_left) skip = src_left;
         src += skip;
@@ -168,12 +167,12 @@ void run(iconv_t cd, std::string_view in, std::string &out, OnBad on_bad) {
     out.resize(used);
 }
 
-size_t replace_byte_with_fffd(std::string_view, std::string &replacement) {
+size_t replace_byte_with_fffd(std::string_view, std::string_view &replacement) {
     replacement = "\xEF\xBF\xBD";
     return 1;
 }
 
-size_t replace_character_with_default(std::string_view rest, std::string &replacement) {
+size_t replace_character_with_default(std::string_view rest, std::string_view &replacement) {
     replacement = "?";
     size_t n = utf8_sequence_length(rest);
     return n ? n : 1;

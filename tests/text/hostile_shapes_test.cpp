@@ -25,6 +25,12 @@ std::string repeat(std::string_view piece, size_t times) {
     return s;
 }
 
+std::string cat(std::string_view a, std::string_view b, std::string_view c = {}) {
+    std::string s(a);
+    s.append(b).append(c);
+    return s;
+}
+
 const std::string kPlainHeader =
     "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\r\n"
     "{\\colortbl ;\\red0\\green0\\blue0;}\r\n"
@@ -43,7 +49,7 @@ TEST(HostileShapes, HtmlToRtf) {
         {"many < and one >", repeat("<", kMiB) + ">", false, repeat("<", kMiB) + ">"},
         {"many <a and one >", repeat("<a", kMiB / 2) + ">", true, repeat("<a", kMiB / 2) + ">"},
         {"unclosed FONT tags", repeat("<FONT", kMiB / 5) + ">", false, ""},
-        {"< without any >", "x" + repeat("<", kMiB), false, repeat("<<", kMiB) + "x"},
+        {"< without any >", cat("x", repeat("<", kMiB)), false, cat(repeat("<<", kMiB), "x")},
         // Characters code page 1252 lacks, each its own failed conversion.
         {"unrepresentable text", repeat("\xE4\xB8\xAD", kMiB / 3), true, repeat("?", kMiB / 3)},
         {"invalid UTF-8", repeat("\xFF", kMiB), true, repeat("?", kMiB)},
@@ -74,7 +80,7 @@ TEST(HostileShapes, RtfToHtml) {
         {"rejected double-byte text", japanese + repeat("\\'ff", kMiB / 4) + "}", true,
          repeat("\xEF\xBF\xBD", kMiB / 4)},
         {"raw rejected bytes", japanese + repeat("\xFF", kMiB), true, repeat("\xEF\xBF\xBD", kMiB)},
-        {"fonts without code pages", "{\\rtf1{\\fonttbl" + repeat("{\\f0 x;}", kMiB / 8) + "}y",
+        {"fonts without code pages", cat("{\\rtf1{\\fonttbl", repeat("{\\f0 x;}", kMiB / 8), "}y"),
          false, "y"},
         {"groups never closed", repeat("{", kMiB) + "x", true, ""},
         {"emoticon code starts", repeat("<##icqimage00", kMiB / 13), false,
