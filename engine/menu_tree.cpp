@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/registry.h"
-#include "ui/menu_callback.h"
+#include "hostapi/host_callbacks.h"
 
 namespace gw {
 

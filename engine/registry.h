@@ -33,7 +33,7 @@
 
 #include "engine/command_queue.h"
 #include "engine/nmenv1.h"
-#include "plugin/host_records.h"
+#include "hostapi/host_records.h"
 #include "settings/account_profile.h"
 
 namespace gw {

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "hostapi/host_api.h"
+#include "hostapi/plugin_state.h"
 #include "platform/file_replace.h"
 #include "platform/platform.h"
 #include "platform/profile_strings.h"
-#include "plugin/host_api.h"
-#include "plugin/plugin_state.h"
 #include "settings/language.h"
 #include "settings/password_store.h"
 #include "settings/settings_values.h"

@@ -12,11 +12,11 @@
 
 #include "host/temp_dir.h"
 #include "host/test_host.h"
+#include "hostapi/host_api.h"
+#include "hostapi/plugin_state.h"
 #include "platform/data_protection.h"
 #include "platform/platform.h"
 #include "platform/profile_strings.h"
-#include "plugin/host_api.h"
-#include "plugin/plugin_state.h"
 #include "settings/account_profile.h"
 #include "settings/language.h"
 #include "settings/password_store.h"

@@ -1,6 +1,6 @@
 // Process-wide state of the plug-in frame that other subsystems read.
-#ifndef GW_PLUGIN_PLUGIN_STATE_H
-#define GW_PLUGIN_PLUGIN_STATE_H
+#ifndef GW_HOSTAPI_PLUGIN_STATE_H
+#define GW_HOSTAPI_PLUGIN_STATE_H
 
 #include <string>
 

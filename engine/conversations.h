@@ -1,8 +1,8 @@
 // Conversations as the event handlers and requests see them: copies of a
 // ConferenceEntry taken under the registry lock, the search by conference,
 // and the participant list.
-#ifndef GW_EVENTS_CONVERSATIONS_H
-#define GW_EVENTS_CONVERSATIONS_H
+#ifndef GW_ENGINE_CONVERSATIONS_H
+#define GW_ENGINE_CONVERSATIONS_H
 
 #include <optional>
 #include <string>

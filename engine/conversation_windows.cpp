@@ -1,14 +1,14 @@
-#include "events/conversation_windows.h"
+#include "engine/conversation_windows.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <random>
 
-#include "events/window_description.h"
+#include "engine/window_description.h"
+#include "hostapi/host_api.h"
+#include "hostapi/host_callbacks.h"
 #include "platform/platform.h"
-#include "plugin/host_api.h"
-#include "requests/medium_callback.h"
 #include "settings/language.h"
 
 namespace gw {

@@ -1,4 +1,4 @@
-#include "plugin/plugin_state.h"
+#include "hostapi/plugin_state.h"
 
 #include <atomic>
 #include <mutex>

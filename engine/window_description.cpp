@@ -1,8 +1,8 @@
-#include "events/window_description.h"
+#include "engine/window_description.h"
 
 #include <cstring>
 
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
 
 namespace gw {
 

@@ -3,13 +3,13 @@
 // ConferenceEntry, typing registrations and window menus.
 //
 // Call these without the registry lock: they send host requests.
-#ifndef GW_EVENTS_CONVERSATION_WINDOWS_H
-#define GW_EVENTS_CONVERSATION_WINDOWS_H
+#ifndef GW_ENGINE_CONVERSATION_WINDOWS_H
+#define GW_ENGINE_CONVERSATION_WINDOWS_H
 
 #include <string>
 
+#include "engine/conversations.h"
 #include "engine/registry.h"
-#include "events/conversations.h"
 
 namespace gw {
 

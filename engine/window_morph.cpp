@@ -1,8 +1,8 @@
-#include "events/window_morph.h"
+#include "engine/window_morph.h"
 
-#include "events/conversation_windows.h"
-#include "events/window_description.h"
-#include "plugin/host_api.h"
+#include "engine/conversation_windows.h"
+#include "engine/window_description.h"
+#include "hostapi/host_api.h"
 #include "settings/language.h"
 
 namespace gw {

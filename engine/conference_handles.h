@@ -8,8 +8,8 @@
 // (while it still holds the registry lock), and a handle taken out of an
 // entry is retired rather than released: it is left and released once no
 // thread holds a pin any more.
-#ifndef GW_EVENTS_CONFERENCE_HANDLES_H
-#define GW_EVENTS_CONFERENCE_HANDLES_H
+#ifndef GW_ENGINE_CONFERENCE_HANDLES_H
+#define GW_ENGINE_CONFERENCE_HANDLES_H
 
 #include "engine/nmenv1.h"
 

@@ -2,8 +2,8 @@
 // every path of an event handler or a command gives its handles back.
 // They release in their destructors: let them go out of scope with no lock
 // held.
-#ifndef GW_EVENTS_SERVICE_HANDLES_H
-#define GW_EVENTS_SERVICE_HANDLES_H
+#ifndef GW_ENGINE_SERVICE_HANDLES_H
+#define GW_ENGINE_SERVICE_HANDLES_H
 
 #include <string>
 

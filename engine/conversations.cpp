@@ -1,10 +1,10 @@
-#include "events/conversations.h"
+#include "engine/conversations.h"
 
 #include <utility>
 
+#include "engine/conference_handles.h"
 #include "engine/service_library.h"
 #include "engine/text_fold.h"
-#include "events/conference_handles.h"
 
 namespace gw {
 

@@ -1,6 +1,6 @@
 // The time stamp of presence lines.
-#ifndef GW_EVENTS_TIME_STAMP_H
-#define GW_EVENTS_TIME_STAMP_H
+#ifndef GW_ENGINE_TIME_STAMP_H
+#define GW_ENGINE_TIME_STAMP_H
 
 #include <string>
 

@@ -7,8 +7,8 @@
  *
  * Conventions: a record is zero-filled before use and starts with its size,
  * except where a comment says otherwise; strings are borrowed for the call. */
-#ifndef GW_PLUGIN_HOST_RECORDS_H
-#define GW_PLUGIN_HOST_RECORDS_H
+#ifndef GW_HOSTAPI_HOST_RECORDS_H
+#define GW_HOSTAPI_HOST_RECORDS_H
 
 #include <stddef.h>
 #include <stdint.h>

@@ -1,6 +1,6 @@
 // User ids inside the service's distinguished names.
-#ifndef GW_EVENTS_DISTINGUISHED_NAME_H
-#define GW_EVENTS_DISTINGUISHED_NAME_H
+#ifndef GW_ENGINE_DISTINGUISHED_NAME_H
+#define GW_ENGINE_DISTINGUISHED_NAME_H
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "events/distinguished_name.h"
+#include "engine/distinguished_name.h"
 
 namespace gw {
 

@@ -1,11 +1,11 @@
 // Joining a conference the user was invited into: the group window with its
 // participants, shared by the automatic acceptance and the invitation dialog.
-#ifndef GW_EVENTS_CONFERENCE_JOIN_H
-#define GW_EVENTS_CONFERENCE_JOIN_H
+#ifndef GW_ENGINE_CONFERENCE_JOIN_H
+#define GW_ENGINE_CONFERENCE_JOIN_H
 
+#include "engine/conversations.h"
 #include "engine/nmenv1.h"
 #include "engine/registry.h"
-#include "events/conversations.h"
 
 namespace gw {
 

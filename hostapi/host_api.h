@@ -1,12 +1,12 @@
 // The plug-in's side of the host interface: the stored `host_send`, the
 // fixed names every request carries, and record builders.
-#ifndef GW_PLUGIN_HOST_API_H
-#define GW_PLUGIN_HOST_API_H
+#ifndef GW_HOSTAPI_HOST_API_H
+#define GW_HOSTAPI_HOST_API_H
 
 #include <cstring>
 #include <type_traits>
 
-#include "plugin/host_records.h"
+#include "hostapi/host_records.h"
 
 namespace gw {
 

@@ -1,12 +1,12 @@
 // Turning a conversation window from private into group and back with the
 // host's "messageMorph".
-#ifndef GW_EVENTS_WINDOW_MORPH_H
-#define GW_EVENTS_WINDOW_MORPH_H
+#ifndef GW_ENGINE_WINDOW_MORPH_H
+#define GW_ENGINE_WINDOW_MORPH_H
 
 #include <string>
 
+#include "engine/conversations.h"
 #include "engine/registry.h"
-#include "events/conversations.h"
 
 namespace gw {
 

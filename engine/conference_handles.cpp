@@ -1,4 +1,4 @@
-#include "events/conference_handles.h"
+#include "engine/conference_handles.h"
 
 #include <mutex>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "events/time_stamp.h"
+#include "engine/time_stamp.h"
 
 #include "platform/platform.h"
 

@@ -1,11 +1,11 @@
 // The window description sent with "messageOpen" and, as the old and the
 // new form of a window, with "messageMorph".
-#ifndef GW_EVENTS_WINDOW_DESCRIPTION_H
-#define GW_EVENTS_WINDOW_DESCRIPTION_H
+#ifndef GW_ENGINE_WINDOW_DESCRIPTION_H
+#define GW_ENGINE_WINDOW_DESCRIPTION_H
 
 #include <string>
 
-#include "plugin/host_records.h"
+#include "hostapi/host_records.h"
 
 namespace gw {
 

@@ -1,12 +1,12 @@
-#include "events/conference_join.h"
+#include "engine/conference_join.h"
 
 #include <string>
 #include <vector>
 
+#include "engine/conference_handles.h"
+#include "engine/conversation_windows.h"
+#include "engine/service_handles.h"
 #include "engine/text_fold.h"
-#include "events/conference_handles.h"
-#include "events/conversation_windows.h"
-#include "events/service_handles.h"
 #include "settings/language.h"
 
 namespace gw {
