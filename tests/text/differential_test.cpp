@@ -20,6 +20,14 @@ namespace {
 
 using gw_test::printable;
 
+// Rounds of generated inputs; fewer on Windows, where every language tag is
+// looked up through the system's multi-language object.
+#ifdef _WIN32
+constexpr int kRounds = 300;
+#else
+constexpr int kRounds = 3000;
+#endif
+
 // Equality of each converter's result with its reference on one input.
 void expect_same(const std::string &input) {
     for (bool wide : {false, true}) {
@@ -186,7 +194,7 @@ std::string random_input(std::mt19937 &random, const std::vector<std::string> &p
 
 TEST(Differential, GeneratedInputs) {
     std::mt19937 random(20240611);
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         const size_t count = 1 + random() % (round % 10 == 0 ? 400 : 40);
         expect_same(random_input(random, kRtfPieces, count));
         expect_same(random_input(random, kHtmlPieces, count));
@@ -200,7 +208,7 @@ TEST(Differential, RandomBytes) {
     // Bytes drawn mostly from those the scanners stop at.
     const std::string alphabet = "\\{}<>&;'\r\n #=\"abBfFiu0129-\x80\xE9\xFF";
     std::mt19937 random(7);
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         std::string s(random() % 120, ' ');
         for (char &c : s)
             c = random() % 8 ? alphabet[random() % alphabet.size()] : static_cast<char>(random());
