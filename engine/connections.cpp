@@ -149,6 +149,7 @@ void change_flags(Connection &connection, const FlagChange &change) {
         if (change.remove_requested) connection.remove_requested = *change.remove_requested;
         if (change.hold) connection.hold = *change.hold;
         if (change.attempts) connection.attempts = *change.attempts;
+        if (change.login_requested) connection.login_requested = *change.login_requested;
         // Last, so that the worker never sees the request without the rest.
         if (change.disconnect_requested)
             connection.disconnect_requested = *change.disconnect_requested;

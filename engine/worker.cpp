@@ -258,6 +258,15 @@ void phase_one(const ConnectionPtr &c) {
             remove_now = true;
         } else if (c->hold) {
             held = true;
+        } else if (c->login_requested.exchange(0)) {
+            // A login the user asked for: one attempt at once, as for a new
+            // connection; a failure of it starts a fresh reconnection cycle.
+            c->hold = 1;
+            c->attempts = 0;
+            c->state = 3;
+            c->last_attempt = platform::now_seconds();
+            c->disconnect_requested = 0;
+            return;
         } else {
             announce = c->attempts == 0;
             c->hold = 1;
