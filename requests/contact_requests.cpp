@@ -8,8 +8,10 @@
 // Connections are walked in registry order; one whose list lacks the
 // contact is skipped, and the walk goes on with the next, so that every
 // account of the section gets the change.
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/account.h"
 #include "engine/command_strings.h"
@@ -51,6 +53,31 @@ std::string command(int code, const std::string &first, const std::string &user_
 }
 
 bool accepts_medium(const char *medium) { return !medium || is_own_medium(medium); }
+
+// The menus of removed contacts. The worker may be about to hand one to the
+// host with an update it worked out just before the removal, so they are
+// not freed while the plug-in's code is loaded.
+class RetiredMenus {
+  public:
+    ~RetiredMenus() {
+        for (MenuEntry *menu : menus_)
+            free_menu_tree(menu);
+    }
+    void keep(MenuEntry *menu) {
+        if (!menu) return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        menus_.push_back(menu);
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<MenuEntry *> menus_; // guarded by mutex_
+};
+
+RetiredMenus &retired_menus() {
+    static RetiredMenus menus;
+    return menus;
+}
 
 } // namespace
 
@@ -107,8 +134,11 @@ int on_contact_remove(void *record) {
     PendingCommands commands;
     {
         RegistryLock lock;
-        if (ContactEntry *entry = find_section_contact(name, section))
+        if (ContactEntry *entry = find_section_contact(name, section)) {
+            retired_menus().keep(entry->menu);
+            entry->menu = nullptr;
             remove_section_contact(entry);
+        }
         for (const ConnectionPtr &c : targets) {
             ContactEntry *entry = find_contact(*c, name, section);
             if (!entry) continue;
