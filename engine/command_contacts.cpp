@@ -192,8 +192,13 @@ bool execute_rename_contact_command(Connection &connection, const std::string &r
         if (!entry) return false;
         display_name = entry->display_name();
     }
+    // The server entry is found by the contact's user id: the display name the
+    // server holds may differ from the one before the change (the server's
+    // full name after an add, say), and a rename looked up by it is lost.
     OwnedContact contact;
-    if (nm().NMFindContactByName(user_of(connection), previous.c_str(), contact.out()) != 0)
+    if (nm().NMFindContactByName(user_of(connection), fields->contact.c_str(), contact.out()) !=
+            0 &&
+        nm().NMFindContactByName(user_of(connection), previous.c_str(), contact.out()) != 0)
         return false;
     return nm().NMSetContactDisplayName(contact.get(), display_name.c_str()) == 0;
 }
