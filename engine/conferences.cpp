@@ -1,4 +1,6 @@
 // The conversations: one entry per open host message window, newest first.
+#include "engine/conferences.h"
+
 #include <algorithm>
 
 #include "engine/conference_handles.h"

@@ -1,5 +1,7 @@
 // Connections: creation, look-up, the flag requests of other threads, and
 // taking a connection's contacts offline when it goes down.
+#include "engine/connections.h"
+
 #include <algorithm>
 
 #include "engine/account.h"
