@@ -10,6 +10,7 @@
 #include "engine/conference_handles.h"
 #include "engine/registry.h"
 #include "engine/registry_internal.h"
+#include "engine/status_report.h"
 #include "engine/text_fold.h"
 #include "engine/worker.h"
 #include "hostapi/host_api.h"

@@ -5,6 +5,8 @@
 // Its sleeps are waits that a stop, a queued command or a flag request cuts
 // short; retries are timed by the clock (whole seconds since the scheduling),
 // so waking early never brings a retry forward.
+#include "engine/worker.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -20,7 +22,7 @@
 #include "engine/engine_hooks.h"
 #include "engine/queue_command.h"
 #include "engine/service_library.h"
-#include "engine/worker.h"
+#include "engine/status_report.h"
 #include "hostapi/host_api.h"
 #include "platform/platform.h"
 #include "settings/language.h"

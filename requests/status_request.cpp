@@ -7,6 +7,7 @@
 
 #include "engine/registry.h"
 #include "engine/service_library.h"
+#include "engine/status_report.h"
 #include "engine/text_fold.h"
 #include "engine/worker.h"
 #include "requests/medium_handlers.h"
