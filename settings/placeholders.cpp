@@ -2,11 +2,10 @@
 // (letter case ignored, the parameter given last winning), "%%" by one
 // percent sign; an unknown name vanishes, and a name left open at the end of
 // the text is dropped.
+#include "settings/placeholders.h"
+
 #include <cstdio>
 #include <string>
-
-#include "settings/language.h"
-#include "settings/text_output.h"
 
 namespace gw {
 
