@@ -7,10 +7,11 @@
 #include "engine/contact_import.h"
 #include "engine/conversations.h"
 #include "engine/service_handles.h"
-#include "engine/text_fold.h"
+#include "hostapi/contact_record.h"
 #include "hostapi/host_api.h"
 #include "platform/platform.h"
 #include "settings/language.h"
+#include "text/ascii_case.h"
 
 namespace gw {
 
@@ -32,7 +33,7 @@ Section account_section(Connection &connection) {
     return with_profile(*connection.profile, [](AccountProfile &p) { return p.section; });
 }
 
-bool is_root(const std::string &folder) { return equal_folded(folder, "root"); }
+bool is_root(const std::string &folder) { return equal_ignoring_case(folder, "root"); }
 
 // The folder named `name`; `create`: make it under the root folder when it
 // does not exist, numbered by the run-time's generator (seeded by the worker).
@@ -68,14 +69,8 @@ void undo_failed_add(Connection &connection, const std::string &name) {
         }
     }
     if (!listed) return;
-    auto rec = make_record<ContactListRecord>();
-    rec.medium = medium_field();
-    rec.connection_id = connection.id;
-    rec.display_name = display_name.data();
-    rec.name = contact_name.data();
-    rec.section = section ? section->data() : nullptr;
-    rec.identity = identity.data();
-    host_send("contactlistRemove", &rec);
+    ContactRecordBuilder rec(connection.id, contact_name, section, identity);
+    host_send("contactlistRemove", rec.display_name(display_name).record());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/account.h"
 #include "engine/service_library.h"
+#include "hostapi/contact_record.h"
 #include "hostapi/host_api.h"
 #include "hostapi/host_callbacks.h"
 #include "platform/platform.h"
@@ -147,20 +148,13 @@ void send_presence(const PresencePlan &plan) {
     node.record_size = sizeof node;
     node.name = plan.group ? const_cast<char *>(plan.group->c_str()) : nullptr;
     for (const HostUpdate &u : plan.updates) {
-        auto rec = make_record<ContactListRecord>();
-        rec.medium = medium_field();
-        rec.connection_id = plan.connection_id;
-        rec.display_name = const_cast<char *>(plan.display.c_str());
-        rec.name = const_cast<char *>(plan.name.c_str());
-        rec.status = const_cast<char *>(u.status);
-        rec.section = plan.section ? const_cast<char *>(plan.section->c_str()) : nullptr;
-        rec.identity = const_cast<char *>(plan.identity.c_str());
-        rec.display_name2 = const_cast<char *>(plan.display.c_str());
-        rec.level = u.level;
-        rec.groups = has_group_list(plan.group) ? &node : nullptr;
-        rec.menu = plan.menu;
-        rec.callback = &medium_callback;
-        host_send("contactlistUpdate", &rec);
+        ContactRecordBuilder rec(plan.connection_id, plan.name, plan.section, plan.identity);
+        rec.display_name(plan.display)
+            .display_name2(plan.display)
+            .presence(u.status, u.level)
+            .groups(has_group_list(plan.group) ? &node : nullptr)
+            .menu(plan.menu);
+        host_send("contactlistUpdate", rec.record());
     }
 }
 
@@ -243,18 +237,12 @@ void import_one(Connection &connection, NMFOLDER folder, int index, bool is_root
         GroupNode node{};
         node.record_size = sizeof node;
         node.name = const_cast<char *>(group.c_str());
-        auto rec = make_record<ContactListRecord>();
-        rec.medium = medium_field();
-        rec.connection_id = -1;
-        rec.display_name = const_cast<char *>(display_name.c_str());
-        rec.name = const_cast<char *>(id.c_str());
-        rec.section = section ? const_cast<char *>(section->c_str()) : nullptr;
-        rec.identity = const_cast<char *>(identity.c_str());
-        rec.display_name2 = const_cast<char *>(display_name.c_str());
-        rec.groups = has_group_list(group) ? &node : nullptr;
-        rec.menu = menu;
-        rec.callback = &medium_callback;
-        host_send("contactlistAdd", &rec);
+        ContactRecordBuilder rec(-1, id, section, identity);
+        rec.display_name(display_name)
+            .display_name2(display_name)
+            .groups(has_group_list(group) ? &node : nullptr)
+            .menu(menu);
+        host_send("contactlistAdd", rec.record());
     }
     if (window)
         PostInfoLine(connection.id, *window, "infoContactOnline",

@@ -2,7 +2,7 @@
 
 #include "engine/menu_tree.h"
 #include "engine/registry.h"
-#include "engine/text_fold.h"
+#include "text/ascii_case.h"
 
 namespace gw {
 
@@ -50,7 +50,7 @@ namespace {
 // FNV-1a over the case-folded bytes.
 uint64_t fold_hash(uint64_t h, std::string_view text) {
     for (char c : text) {
-        h ^= static_cast<unsigned char>(fold_char(c));
+        h ^= static_cast<unsigned char>(ascii_lower(c));
         h *= 1099511628211ull;
     }
     return h;
@@ -153,7 +153,7 @@ ContactEntry *ContactList::find_display(std::string_view text, const Section &se
         return newest_in_list(by_display_, Field::Display, text, section);
     }
     for (ContactEntry *e = head_; e; e = e->next_)
-        if (equal_folded(e->display_name_, text) &&
+        if (equal_ignoring_case(e->display_name_, text) &&
             (!keyed_by_section_ || sections_equal(e->section, section)))
             return e;
     return nullptr;
@@ -178,7 +178,7 @@ ContactEntry *ContactList::newest_in_list(const Index &index, Field field, std::
                                    : field == Field::Display ? &e->display_name_
                                    : e->dn_                  ? &*e->dn_
                                                              : nullptr;
-        if (!value || !equal_folded(*value, text)) continue;
+        if (!value || !equal_ignoring_case(*value, text)) continue;
         if (keyed_by_section_ && !sections_equal(e->section, section)) continue;
         if (!best || e->serial_ > best->serial_) best = e;
     }

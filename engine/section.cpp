@@ -1,12 +1,12 @@
 #include "engine/section.h"
-
-#include "engine/text_fold.h"
+#include "text/ascii_case.h"
 
 namespace gw {
 
 bool sections_equal(const Section &a, const Section &b) {
     if (!a && !b) return true;
-    return equal_folded(a ? *a : std::string_view("root"), b ? *b : std::string_view("root"));
+    return equal_ignoring_case(a ? *a : std::string_view("root"),
+                               b ? *b : std::string_view("root"));
 }
 
 } // namespace gw

@@ -27,6 +27,7 @@
 #include "platform/platform.h"
 #include "settings/language.h"
 #include "settings/settings_file.h"
+#include "text/decimal.h"
 
 namespace gw {
 
@@ -92,7 +93,7 @@ int log_in(Connection &c) {
     }
     nm().NMSetUserAgent(user, kUserAgent);
     AccountProfile account = account_snapshot(c);
-    int port = decimal_value(account.port.value_or(""));
+    int port = decimal_int(account.port.value_or(""));
     int error = nm().NMLogin(c.user_name.c_str(), account.password.value_or("").c_str(), 0,
                              account.server.value_or("").c_str(), port,
                              engine_hooks().event_callback, c.id, &user);
