@@ -185,6 +185,12 @@ ContactEntry *ContactList::newest_in_list(const Index &index, Field field, std::
     return best;
 }
 
+void ContactList::reserve(size_t count) {
+    RegistryLock lock;
+    by_name_.reserve(count);
+    by_dn_.reserve(count);
+}
+
 std::vector<ContactEntry *> ContactList::entries() const {
     RegistryLock lock;
     std::vector<ContactEntry *> out;

@@ -73,6 +73,9 @@ class ContactList {
     // Unlinks the entry (a live one: pointers are valid only under the lock);
     // null when it is on another list or none.
     std::unique_ptr<ContactEntry> unlink(ContactEntry *entry);
+    // Makes room in the indexes for `count` entries in all, so that adding
+    // that many rehashes none of them.
+    void reserve(size_t count);
     // Unlinks every entry; returned in list order.
     std::vector<std::unique_ptr<ContactEntry>> take_all();
 
