@@ -21,6 +21,13 @@ ContactRecordBuilder::ContactRecordBuilder(int connection_id, const std::string 
     record_.identity = field(identity);
 }
 
+ContactRecordBuilder::ContactRecordBuilder(int connection_id, const std::string &name)
+    : record_(make_record<ContactListRecord>()) {
+    record_.medium = medium_field();
+    record_.connection_id = connection_id;
+    record_.name = field(name);
+}
+
 ContactRecordBuilder &ContactRecordBuilder::display_name(const std::string &text) {
     record_.display_name = field(text);
     return *this;
@@ -44,6 +51,10 @@ ContactRecordBuilder &ContactRecordBuilder::groups(GroupNode *groups) {
 
 ContactRecordBuilder &ContactRecordBuilder::menu(MenuEntry *menu) {
     record_.menu = menu;
+    return callback();
+}
+
+ContactRecordBuilder &ContactRecordBuilder::callback() {
     record_.callback = &medium_callback;
     return *this;
 }

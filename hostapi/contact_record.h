@@ -17,6 +17,8 @@ class ContactRecordBuilder {
     // the default section) and identity.
     ContactRecordBuilder(int connection_id, const std::string &name,
                          const std::optional<std::string> &section, const std::string &identity);
+    // Without section and identity: a request about a contact not listed yet.
+    ContactRecordBuilder(int connection_id, const std::string &name);
 
     ContactRecordBuilder &display_name(const std::string &text);
     // The line the host shows under the name.
@@ -24,8 +26,10 @@ class ContactRecordBuilder {
     // Status word ("online", "offline", ...) and presence level.
     ContactRecordBuilder &presence(const char *status, int level);
     ContactRecordBuilder &groups(GroupNode *groups);
-    // The contact's menu; also hands the host the medium callback, through
-    // which it comes back for that menu and the contact's requests.
+    // Hands the host the medium callback, through which it comes back with
+    // the contact's requests.
+    ContactRecordBuilder &callback();
+    // The contact's menu; also the medium callback, for that menu.
     ContactRecordBuilder &menu(MenuEntry *menu);
 
     ContactListRecord *record() { return &record_; }
