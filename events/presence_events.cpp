@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/account.h"
 #include "engine/conversations.h"
 #include "engine/presence_code.h"
 #include "engine/service_handles.h"
@@ -104,8 +105,7 @@ int on_undeliverable(NMEVENT event, Connection &connection) {
     OwnedContact contact;
     if (nm().NMGetEventContact(event, contact.out()) != 0) return 0;
     ServiceText dn = read_service_text(nm().NMGetContactDN, contact.get());
-    Section section =
-        with_profile(*connection.profile, [](AccountProfile &p) { return p.section; });
+    Section section = account_section(connection);
     std::string name;
     {
         RegistryLock lock;
