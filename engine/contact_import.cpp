@@ -245,7 +245,9 @@ struct ImportedContact {
 };
 
 // The section-wide record and the connection's entry, found or made.
-void record_contact(Connection &connection, const ImportContext &ctx, const ListedContact &c,
+// The distinguished name and status text of `c` end up in the registry
+// (moved); the other texts stay for the host records.
+void record_contact(Connection &connection, const ImportContext &ctx, ListedContact &c,
                     const Section &group, const std::string &time_text, ImportedContact &out) {
     const Section &section = ctx.account.section;
     auto fresh_entry = [&] {
@@ -267,12 +269,16 @@ void record_contact(Connection &connection, const ImportContext &ctx, const List
 
     // The account's own section: the connection's list is searched directly.
     ContactEntry *entry = connection.contacts.find_name(c.id);
-    if (!entry)
-        entry = connection.contacts.push_front(fresh_entry());
-    else
-        entry->set_dn(c.dn);
+    if (!entry) {
+        auto fresh =
+            std::make_unique<ContactEntry>(c.id, c.display_name, group, c.identity, section);
+        fresh->set_dn(std::move(c.dn));
+        entry = connection.contacts.push_front(std::move(fresh));
+    } else {
+        entry->set_dn(std::move(c.dn));
+    }
     entry->last_status = c.status;
-    if (!c.status_text.empty()) entry->status_text = c.status_text;
+    if (!c.status_text.empty()) entry->status_text = std::move(c.status_text);
 
     if (ConferenceEntry *conv = find_conference_by_peer(connection.id, c.id)) {
         out.window = conv->window_id;
