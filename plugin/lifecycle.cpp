@@ -220,6 +220,7 @@ int on_start() {
     load_settings();
     register_statuses();
     start_service_library();
+    install_dialogs();
     if (!worker_running()) start_worker();
     return 0;
 }
