@@ -13,17 +13,10 @@ function(gw_defaults target)
   endif()
 endfunction()
 
-# A static library of plug-in code that belongs to the plug-in's link group.
-function(gw_plugin_library name)
-  add_library(${name} STATIC ${ARGN})
-  gw_defaults(${name})
-  set_property(GLOBAL APPEND PROPERTY GW_PLUGIN_LIBS ${name})
-endfunction()
-
-# Links every plug-in library into `target` as one group (they call each other).
+# Links the whole plug-in code into `target`: the top floor, which brings every
+# floor below it through the libraries each one links.
 function(gw_link_plugin_code target)
-  get_property(libs GLOBAL PROPERTY GW_PLUGIN_LIBS)
-  target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${libs}>")
+  target_link_libraries(${target} PRIVATE gw_plugin)
   if(WIN32)
     target_link_libraries(${target} PRIVATE ${GW_WIN32_SYSTEM_LIBS})
   else()
@@ -70,13 +63,14 @@ function(gw_folder_sources out)
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
-# The plug-in library of one folder, from gw_folder_sources.
+# The plug-in library of one folder, from gw_folder_sources, linking the
+# libraries of the lower floors it uses: gw_folder_library(name [USES lib...]).
 function(gw_folder_library name)
+  cmake_parse_arguments(L "" "" "USES" ${ARGN})
   gw_folder_sources(srcs SKIP_MODULE_FILES)
-  if(NOT srcs)
-    return()
-  endif()
-  gw_plugin_library(${name} ${srcs})
+  add_library(${name} STATIC ${srcs})
+  gw_defaults(${name})
+  target_link_libraries(${name} PUBLIC ${L_USES})
   if(NOT WIN32)
     target_link_libraries(${name} PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
   endif()

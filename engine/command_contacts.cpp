@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <optional>
 
-#include "engine/command_queue.h"
+#include "engine/command_strings.h"
 #include "engine/contact_import.h"
+#include "engine/conversations.h"
+#include "engine/service_handles.h"
 #include "engine/text_fold.h"
-#include "events/conversations.h"
-#include "events/service_handles.h"
+#include "hostapi/host_api.h"
 #include "platform/platform.h"
-#include "plugin/host_api.h"
 #include "settings/language.h"
 
 namespace gw {

@@ -6,14 +6,14 @@
 
 #include "engine/command_contacts.h"
 #include "engine/command_conversation_invitations.h"
-#include "engine/command_queue.h"
+#include "engine/command_strings.h"
 #include "engine/commands.h"
+#include "engine/conference_handles.h"
+#include "engine/conference_join.h"
+#include "engine/conversations.h"
+#include "engine/service_handles.h"
 #include "engine/service_library.h"
-#include "events/conference_handles.h"
-#include "events/conference_join.h"
-#include "events/conversations.h"
-#include "events/service_handles.h"
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
 
 namespace gw {
 

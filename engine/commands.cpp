@@ -3,7 +3,7 @@
 
 #include <mutex>
 
-#include "engine/command_queue.h"
+#include "engine/command_strings.h"
 #include "engine/registry.h"
 
 namespace gw {

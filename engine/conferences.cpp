@@ -1,10 +1,10 @@
 // The conversations: one entry per open host message window, newest first.
 #include <algorithm>
 
+#include "engine/conference_handles.h"
 #include "engine/registry.h"
 #include "engine/registry_internal.h"
 #include "engine/text_fold.h"
-#include "events/conference_handles.h"
 
 namespace gw {
 

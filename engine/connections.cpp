@@ -4,15 +4,15 @@
 
 #include "engine/account.h"
 #include "engine/command_conversation_invitations.h"
-#include "engine/command_queue.h"
+#include "engine/command_strings.h"
+#include "engine/conference_handles.h"
 #include "engine/registry.h"
 #include "engine/registry_internal.h"
 #include "engine/text_fold.h"
 #include "engine/worker.h"
-#include "events/conference_handles.h"
+#include "hostapi/host_api.h"
+#include "hostapi/host_callbacks.h"
 #include "platform/platform.h"
-#include "plugin/host_api.h"
-#include "requests/medium_callback.h"
 #include "settings/language.h"
 #include "settings/settings_file.h"
 
@@ -149,6 +149,7 @@ void change_flags(Connection &connection, const FlagChange &change) {
         if (change.remove_requested) connection.remove_requested = *change.remove_requested;
         if (change.hold) connection.hold = *change.hold;
         if (change.attempts) connection.attempts = *change.attempts;
+        if (change.login_requested) connection.login_requested = *change.login_requested;
         // Last, so that the worker never sees the request without the rest.
         if (change.disconnect_requested)
             connection.disconnect_requested = *change.disconnect_requested;

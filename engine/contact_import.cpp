@@ -7,9 +7,9 @@
 
 #include "engine/account.h"
 #include "engine/service_library.h"
+#include "hostapi/host_api.h"
+#include "hostapi/host_callbacks.h"
 #include "platform/platform.h"
-#include "plugin/host_api.h"
-#include "requests/medium_callback.h"
 #include "settings/language.h"
 
 namespace gw {

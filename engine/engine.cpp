@@ -7,7 +7,7 @@
 #include "engine/registry.h"
 #include "engine/registry_internal.h"
 #include "engine/service_library.h"
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
 
 namespace gw {
 

@@ -33,7 +33,7 @@
 
 #include "engine/command_queue.h"
 #include "engine/nmenv1.h"
-#include "plugin/host_records.h"
+#include "hostapi/host_records.h"
 #include "settings/account_profile.h"
 
 namespace gw {
@@ -198,6 +198,10 @@ struct Connection {
     std::atomic<int> hold{1};
     // 1: free the connection after the next logout.
     std::atomic<int> remove_requested{0};
+    // 1: the user asked for a login (a reconnect): once the connection is
+    // logged out and not held, the worker makes one attempt of its own at
+    // once, outside the reconnection budget, as for a new connection.
+    std::atomic<int> login_requested{0};
     std::atomic<int64_t> last_attempt{0}; // seconds since 1970
     // The service user handle; written only by the worker (none until the
     // first attempt, none again after each logout).
@@ -249,7 +253,7 @@ void request_removal(Connection &connection);
 // worker; a field left std::nullopt is not touched. disconnect_requested
 // is written last.
 struct FlagChange {
-    std::optional<int> disconnect_requested, remove_requested, hold, attempts;
+    std::optional<int> disconnect_requested, remove_requested, hold, attempts, login_requested;
 };
 void change_flags(Connection &connection, const FlagChange &change);
 
@@ -320,7 +324,10 @@ std::vector<ConferenceEntry *> conferences();
 
 // Menu records and their texts are allocated with these, so that
 // free_menu_tree can release trees built anywhere in the plug-in.
-MenuEntry *new_menu_entry();   // zero-filled
+MenuEntry *new_menu_entry(); // zero-filled
+// Zero-filled, at an address that fits the int result of "menu-open"; null
+// when no such memory is left.
+MenuEntry *new_menu_item_entry();
 MenuTarget *new_menu_target(); // zero-filled
 char *menu_string(std::string_view text);
 // A root entry (kind 4, the menu callback) whose target has `target_kind`,
@@ -330,6 +337,16 @@ MenuEntry *new_root_menu(int target_kind, int target_id, const std::string &name
 // Releases an entry, its children recursively and the entries following it
 // in the same list, each with its texts and target.
 void free_menu_tree(MenuEntry *entry);
+// The same, leaving every entry's target alive: for item lists whose targets
+// the host hands back one by one later.
+void free_menu_items(MenuEntry *entry);
+// Releases a target with its texts; null does nothing.
+void free_menu_target(MenuTarget *target);
+// Entries and targets made above and not yet released (a ledger for tests).
+struct MenuLedger {
+    long entries, targets;
+};
+MenuLedger menu_ledger();
 
 // ---- lifecycle
 // ---------------------------------------------------------------------------------------

@@ -2,9 +2,9 @@
 // account and of its connection.
 #include "engine/account.h"
 #include "engine/worker.h"
+#include "hostapi/host_api.h"
+#include "hostapi/host_callbacks.h"
 #include "platform/platform.h"
-#include "plugin/host_api.h"
-#include "requests/accounts_callback.h"
 
 namespace gw {
 

@@ -13,18 +13,18 @@
 #include <thread>
 
 #include "engine/account.h"
-#include "engine/command_queue.h"
+#include "engine/command_strings.h"
 #include "engine/commands.h"
 #include "engine/contact_import.h"
 #include "engine/engine.h"
+#include "engine/engine_hooks.h"
+#include "engine/queue_command.h"
 #include "engine/service_library.h"
 #include "engine/worker.h"
-#include "events/event_callback.h"
+#include "hostapi/host_api.h"
 #include "platform/platform.h"
-#include "plugin/host_api.h"
 #include "settings/language.h"
 #include "settings/settings_file.h"
-#include "ui/tray_alert.h"
 
 namespace gw {
 
@@ -92,8 +92,8 @@ int log_in(Connection &c) {
     AccountProfile account = account_snapshot(c);
     int port = decimal_value(account.port.value_or(""));
     int error = nm().NMLogin(c.user_name.c_str(), account.password.value_or("").c_str(), 0,
-                             account.server.value_or("").c_str(), port, &service_event_callback,
-                             c.id, &user);
+                             account.server.value_or("").c_str(), port,
+                             engine_hooks().event_callback, c.id, &user);
     c.user = user;
     return error;
 }
@@ -124,7 +124,7 @@ void give_up(Connection &c) {
     PostInfoLine(c.id, -1, "infoMaxConnAttempt",
                  {{"attempts", static_cast<long long>(account.reconnect_attempts)},
                   {"username", c.user_name}});
-    raise_reconnect_alert(c.id);
+    if (auto alert = engine_hooks().reconnect_alert) alert(c.id);
     RegistryLock lock;
     c.attempts = 0;
     c.state = 1;
@@ -255,6 +255,15 @@ void phase_one(const ConnectionPtr &c) {
             remove_now = true;
         } else if (c->hold) {
             held = true;
+        } else if (c->login_requested.exchange(0)) {
+            // A login the user asked for: one attempt at once, as for a new
+            // connection; a failure of it starts a fresh reconnection cycle.
+            c->hold = 1;
+            c->attempts = 0;
+            c->state = 3;
+            c->last_attempt = platform::now_seconds();
+            c->disconnect_requested = 0;
+            return;
         } else {
             announce = c->attempts == 0;
             c->hold = 1;

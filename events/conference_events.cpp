@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "events/conversation_windows.h"
-#include "events/conversations.h"
-#include "events/distinguished_name.h"
+#include "engine/conversation_windows.h"
+#include "engine/conversations.h"
+#include "engine/distinguished_name.h"
+#include "engine/service_handles.h"
+#include "engine/window_morph.h"
 #include "events/event_handlers.h"
-#include "events/service_handles.h"
-#include "events/window_morph.h"
 #include "settings/language.h"
 
 namespace gw {

@@ -2,10 +2,11 @@
 // worker as command -2, which joins at once or asks the user.
 #include <string>
 
-#include "engine/command_queue.h"
-#include "events/conversation_windows.h"
+#include "engine/command_strings.h"
+#include "engine/conversation_windows.h"
+#include "engine/queue_command.h"
+#include "engine/service_handles.h"
 #include "events/event_handlers.h"
-#include "events/service_handles.h"
 
 namespace gw {
 

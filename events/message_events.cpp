@@ -2,13 +2,13 @@
 #include <optional>
 #include <string>
 
-#include "events/conversation_windows.h"
-#include "events/conversations.h"
-#include "events/distinguished_name.h"
+#include "engine/conversation_windows.h"
+#include "engine/conversations.h"
+#include "engine/distinguished_name.h"
+#include "engine/service_handles.h"
 #include "events/event_handlers.h"
-#include "events/service_handles.h"
-#include "plugin/host_api.h"
-#include "plugin/plugin_state.h"
+#include "hostapi/host_api.h"
+#include "hostapi/plugin_state.h"
 #include "settings/language.h"
 #include "text/rtf_to_html.h"
 

@@ -3,13 +3,13 @@
 #include <optional>
 #include <string>
 
+#include "engine/conversations.h"
+#include "engine/service_handles.h"
 #include "engine/text_fold.h"
-#include "events/conversations.h"
+#include "engine/time_stamp.h"
 #include "events/event_handlers.h"
-#include "events/service_handles.h"
-#include "events/time_stamp.h"
-#include "plugin/host_api.h"
-#include "requests/medium_callback.h"
+#include "hostapi/host_api.h"
+#include "hostapi/host_callbacks.h"
 #include "settings/language.h"
 
 namespace gw {

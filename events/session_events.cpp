@@ -4,7 +4,7 @@
 #include <string>
 
 #include "events/event_handlers.h"
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
 #include "settings/language.h"
 
 namespace gw {

@@ -3,7 +3,7 @@
 // exported by the executable itself, so this file is compiled into every
 // program that links the host library rather than archived in it.
 #include "host/message_box_hook.h"
-#include "plugin/host_records.h"
+#include "hostapi/host_records.h"
 
 extern "C" {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "plugin/host_records.h"
+#include "hostapi/host_records.h"
 
 namespace gw::testing {
 

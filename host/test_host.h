@@ -34,7 +34,7 @@
 
 #include "host/message_box_hook.h"
 #include "host/record_fields.h"
-#include "plugin/host_records.h"
+#include "hostapi/host_records.h"
 
 namespace gw::testing {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/host_records.h"
+#include "hostapi/host_records.h"
 
 namespace gw::testing {
 

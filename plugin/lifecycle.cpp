@@ -12,14 +12,16 @@
 #include <vector>
 
 #include "engine/command_conversation_invitations.h"
+#include "engine/conference_handles.h"
 #include "engine/engine.h"
 #include "engine/service_library.h"
-#include "events/conference_handles.h"
+#include "hostapi/host_api.h"
+#include "hostapi/host_callbacks.h"
+#include "hostapi/plugin_state.h"
+#include "hostapi/status_entries.h"
 #include "platform/platform.h"
-#include "plugin/host_api.h"
-#include "plugin/plugin_state.h"
 #include "plugin/png_resource.h"
-#include "requests/medium_callback.h"
+#include "plugin/wiring.h"
 #include "settings/language.h"
 #include "settings/settings_file.h"
 #include "ui/conference_invite.h"
@@ -43,16 +45,6 @@ using HeapBytes = std::unique_ptr<void, FreeDeleter>;
 // the medium's icons): kept until the process ends.
 std::vector<HeapBytes> g_retained_images;
 
-// The six statuses in registration order, with their class and image.
-struct StatusSpec {
-    const char *name;
-    int status_class;
-    int image;
-};
-constexpr StatusSpec kStatuses[6] = {
-    {"Available", 2, 111}, {"Away", 1, 114},   {"Busy", 1, 113},
-    {"Invisible", 1, 115}, {"Custom", 1, 114}, {"Offline", 4, 112},
-};
 int g_status_numbers[6] = {};
 bool g_statuses_registered = false;
 
@@ -170,15 +162,15 @@ void register_statuses() {
         img.bytes = png_copy(img.id, &img.size);
 
     for (int i = 0; i < 6; ++i) {
-        std::string display = Lookup(kStatuses[i].name);
+        std::string display = Lookup(kStatusEntries[i].name);
         auto rec = make_record<StatusEntryRecord>();
         rec.medium = medium_field();
-        rec.status_name = const_cast<char *>(kStatuses[i].name);
+        rec.status_name = const_cast<char *>(kStatusEntries[i].name);
         rec.display_text = display.data();
-        rec.status_class = kStatuses[i].status_class;
+        rec.status_class = kStatusEntries[i].status_class;
         rec.callback = &medium_callback;
         for (const Image &img : images)
-            if (img.id == kStatuses[i].image && img.bytes) {
+            if (img.id == kStatusEntries[i].image && img.bytes) {
                 rec.icon_data = img.bytes.get();
                 rec.icon_size = img.size;
             }
@@ -288,6 +280,7 @@ int on_final_unload() {
 
 int plugin_main_dispatch(const char *event, void *data) {
     if (!event) return 0;
+    wire_floors();
     register_module_resources(); // natively: the compiled-in images, before any is loaded
     if (iequals(event, "informationRequest"))
         return on_information_request(static_cast<PluginInfoRecord *>(data));

@@ -2,7 +2,7 @@
 #ifndef GW_PLUGIN_LIFECYCLE_H
 #define GW_PLUGIN_LIFECYCLE_H
 
-#include "plugin/host_records.h"
+#include "hostapi/host_records.h"
 
 namespace gw {
 

@@ -2,11 +2,12 @@
 #ifndef GW_REQUESTS_ACCOUNTS_CALLBACK_H
 #define GW_REQUESTS_ACCOUNTS_CALLBACK_H
 
-#include "plugin/host_records.h"
+#include "hostapi/host_records.h"
 
 namespace gw {
 
-int GW_CDECL accounts_callback(int a, int b, char *event, void *record, void *user_data);
+// The handler behind hostapi's accounts_callback, registered at start.
+int GW_CDECL handle_accounts_request(int a, int b, char *event, void *record, void *user_data);
 
 } // namespace gw
 

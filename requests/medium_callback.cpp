@@ -52,7 +52,7 @@ bool iequals(const char *a, const char *b) {
 
 } // namespace
 
-int GW_CDECL medium_callback(int, int, char *event, void *record, void *) {
+int GW_CDECL handle_medium_request(int, int, char *event, void *record, void *) {
     if (!event) return 0;
     try {
         for (const Route &route : kRoutes)

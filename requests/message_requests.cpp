@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "engine/command_queue.h"
-#include "events/conversations.h"
-#include "plugin/host_api.h"
-#include "plugin/plugin_state.h"
+#include "engine/conversations.h"
+#include "engine/queue_command.h"
+#include "hostapi/host_api.h"
+#include "hostapi/plugin_state.h"
 #include "requests/medium_handlers.h"
 #include "requests/outgoing_text.h"
 

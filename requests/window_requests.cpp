@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "engine/conference_handles.h"
+#include "engine/conversation_windows.h"
+#include "engine/conversations.h"
 #include "engine/service_library.h"
-#include "events/conference_handles.h"
-#include "events/conversation_windows.h"
-#include "events/conversations.h"
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
 #include "requests/medium_handlers.h"
 #include "settings/language.h"
 

@@ -10,10 +10,11 @@
 #include <mutex>
 #include <string>
 
+#include "hostapi/host_api.h"
+#include "hostapi/host_callbacks.h"
+#include "hostapi/plugin_state.h"
+#include "hostapi/status_entries.h"
 #include "platform/platform.h"
-#include "plugin/host_api.h"
-#include "plugin/plugin_state.h"
-#include "requests/medium_callback.h"
 #include "settings/language.h"
 #include "settings/translation_table.h"
 
@@ -47,16 +48,9 @@ void install_table(std::shared_ptr<const TranslationTable> table) {
     g_table = std::move(table);
 }
 
-// The five status entries whose display texts follow the language.
-struct StatusName {
-    const char *name;
-    int status_class;
-};
-constexpr StatusName kTranslatedStatuses[] = {
-    {"Available", 2}, {"Away", 1}, {"Busy", 1}, {"Invisible", 1}, {"Custom", 1}};
-
 void announce_status_names() {
-    for (const StatusName &s : kTranslatedStatuses) {
+    for (const StatusEntrySpec &s : kStatusEntries) {
+        if (!s.translated) continue;
         std::string text = Lookup(s.name);
         auto rec = make_record<StatusEntryRecord>();
         rec.medium = medium_field();

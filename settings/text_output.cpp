@@ -2,9 +2,9 @@
 #include <cstring>
 #include <string>
 
+#include "hostapi/host_api.h"
+#include "hostapi/plugin_state.h"
 #include "platform/platform.h"
-#include "plugin/host_api.h"
-#include "plugin/plugin_state.h"
 #include "settings/language.h"
 #include "settings/text_output.h"
 #include "text/escape.h"

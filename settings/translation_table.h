@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/host_records.h"
+#include "hostapi/host_records.h"
 
 namespace gw {
 

@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "engine/command_conversation_invitations.h"
-#include "engine/command_queue.h"
+#include "engine/command_strings.h"
+#include "engine/conference_join.h"
 #include "engine/registry.h"
 #include "engine/service_library.h"
-#include "events/conference_join.h"
 #include "settings/language.h"
 
 namespace gw {

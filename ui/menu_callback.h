@@ -2,11 +2,12 @@
 #ifndef GW_UI_MENU_CALLBACK_H
 #define GW_UI_MENU_CALLBACK_H
 
-#include "plugin/host_records.h"
+#include "hostapi/host_records.h"
 
 namespace gw {
 
-int GW_CDECL menu_callback(int a, int b, char *event, void *record, void *user_data);
+// The handler behind hostapi's menu_callback, registered at start.
+int GW_CDECL handle_menu_request(int a, int b, char *event, void *record, void *user_data);
 
 } // namespace gw
 

@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
+#include "hostapi/host_callbacks.h"
 #include "settings/language.h"
 #include "text/escape.h"
 
@@ -25,7 +26,7 @@ char *alert_user_data(const std::string &text) {
     return copy;
 }
 
-int GW_CDECL alert_callback(int, int, char *event, void *, void *user_data) {
+int GW_CDECL handle_alert_event(int, int, char *event, void *, void *user_data) {
     // The user data lives exactly as long as the alert: freed when the host
     // destroys it, and by nothing else.
     if (event && std::strcmp(event, "alert_destroy") == 0) std::free(user_data);

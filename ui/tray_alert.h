@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "plugin/host_records.h"
+#include "hostapi/host_records.h"
 
 namespace gw {
 
@@ -13,12 +13,13 @@ namespace gw {
 // that the alert owns from now on: the alert callback frees it.
 int raise_tray_alert(const char *identifier, const char *text, char *user_data);
 
-// A heap copy of `text` that alert_callback frees at "alert_destroy".
+// A heap copy of `text` that the alert's callback frees at "alert_destroy".
 char *alert_user_data(const std::string &text);
 
-// The callback carried by every alert: "alert_destroy" frees the user data;
-// every other event (a link click included) does nothing. Returns 0.
-int GW_CDECL alert_callback(int a, int b, char *event, void *record, void *user_data);
+// The handler behind hostapi's alert_callback, carried by every alert:
+// "alert_destroy" frees the user data; every other event (a link click
+// included) does nothing. Returns 0.
+int GW_CDECL handle_alert_event(int a, int b, char *event, void *record, void *user_data);
 
 // The alert raised when an account has used up its connection attempts.
 void raise_reconnect_alert(int connection_id);

@@ -8,7 +8,7 @@
 
 #include "conversation_fixture.h"
 #include "engine/command_conversation_invitations.h"
-#include "engine/command_queue.h"
+#include "engine/command_strings.h"
 #include "simulator/nmsim_control.h"
 #include "text/rtf_to_html.h"
 #include "ui/conference_invite.h"

@@ -3,9 +3,9 @@
 #include <thread>
 
 #include "engine/service_library.h"
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
+#include "hostapi/host_callbacks.h"
 #include "plugin/lifecycle.h"
-#include "requests/medium_callback.h"
 #include "settings/settings_file.h"
 #include "simulator/nmsim_control.h"
 #include "text/escape.h"

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "conversation_fixture.h"
-#include "engine/command_queue.h"
 #include "requests/outgoing_text.h"
 #include "simulator/nmsim_control.h"
 #include "text/rtf_to_html.h"

@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "conversation_fixture.h"
-#include "engine/command_queue.h"
+#include "engine/command_strings.h"
 #include "engine/commands.h"
-#include "plugin/host_api.h"
+#include "engine/queue_command.h"
+#include "hostapi/host_api.h"
 #include "simulator/nmsim_control.h"
 
 namespace convtest {

@@ -12,9 +12,9 @@
 #include "engine/service_library.h"
 #include "host/temp_dir.h"
 #include "host/test_host.h"
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
+#include "hostapi/host_callbacks.h"
 #include "plugin/lifecycle.h"
-#include "requests/medium_callback.h"
 #include "settings/settings_file.h"
 #include "simulator/nmsim_control.h"
 

@@ -9,9 +9,11 @@
 #include <fstream>
 
 #include "engine/command_queue.h"
+#include "engine/command_strings.h"
 #include "engine/commands.h"
 #include "engine_fixture.h"
 #include "host/temp_dir.h"
+#include "hostapi/host_callbacks.h"
 #include "settings/language.h"
 #include "ui/tray_alert.h"
 

@@ -6,7 +6,7 @@
 #include "engine/engine.h"
 #include "engine/service_library.h"
 #include "fake_service.h"
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
 #include "settings/language.h"
 #include "settings/settings_file.h"
 

@@ -3,8 +3,9 @@
 // teardown at "stop".
 #include <gtest/gtest.h>
 
-#include "engine/command_queue.h"
+#include "engine/command_strings.h"
 #include "engine/engine.h"
+#include "engine/queue_command.h"
 #include "engine/registry.h"
 #include "engine/worker.h"
 #include "engine_fixture.h"

@@ -11,8 +11,9 @@
 #include <random>
 #include <thread>
 
-#include "engine/command_queue.h"
+#include "engine/command_strings.h"
 #include "engine/engine.h"
+#include "engine/queue_command.h"
 #include "engine/registry.h"
 #include "simulated_fixture.h"
 #include "simulator/nmsim_control.h"

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "engine/command_conversation_invitations.h"
-#include "engine/command_queue.h"
+#include "engine/command_strings.h"
+#include "engine/conference_handles.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "engine/service_library.h"
-#include "events/conference_handles.h"
 #include "host/test_host.h"
-#include "plugin/host_api.h"
-#include "requests/medium_callback.h"
+#include "hostapi/host_api.h"
+#include "hostapi/host_callbacks.h"
 #include "settings/language.h"
 #include "settings/settings_file.h"
 #include "ui/conference_invite.h"

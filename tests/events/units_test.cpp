@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "events/conversations.h"
-#include "events/distinguished_name.h"
-#include "events/time_stamp.h"
-#include "events/window_description.h"
+#include "engine/conversations.h"
+#include "engine/distinguished_name.h"
+#include "engine/time_stamp.h"
+#include "engine/window_description.h"
 
 namespace {
 

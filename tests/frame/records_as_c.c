@@ -1,6 +1,6 @@
 /* The host records are plain C: this file compiles the header as C (with the
  * 32-bit layout assertions in the win32 build) and checks a few sizes at run time. */
-#include "plugin/host_records.h"
+#include "hostapi/host_records.h"
 
 #include <stdio.h>
 

@@ -18,7 +18,7 @@ case "$mode" in
 esac
 
 build=${GW_FUZZ_BUILD:-build/native-fuzz}
-targets=(fuzz_rtf_to_html fuzz_html_to_rtf fuzz_replace_all fuzz_fill_placeholders)
+targets=(fuzz_rtf_to_html fuzz_html_to_rtf fuzz_replace_all fuzz_fill_placeholders fuzz_settings_reader)
 if [ ! -f "$build/build.ninja" ]; then
   cmake --preset native-fuzz -B "$build" -DGW_DIST="$PWD/$build/dist" >/dev/null
 fi
@@ -51,6 +51,7 @@ seed_dir() { # target -> directory of seeds
       done ;;
     fuzz_replace_all) cp tests/fuzz/seeds/replace/* "$dir/" ;;
     fuzz_fill_placeholders) cp tests/fuzz/seeds/placeholders/* "$dir/" ;;
+    fuzz_settings_reader) cp tests/fuzz/seeds/settings/* "$dir/" ;;
   esac
   echo "$dir"
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "plugin/host_records.h"
+#include "hostapi/host_records.h"
 
 #if defined(_WIN32)
 #define FAKE_EXPORT __declspec(dllexport)

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/test_host.h"
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
 #include "plugin/lifecycle.h"
 
 namespace {

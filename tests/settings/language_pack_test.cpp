@@ -17,7 +17,7 @@
 
 #include "host/test_host.h"
 #include "host/xml_tree.h"
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
 #include "settings/language.h"
 #include "settings/translation_table.h"
 

@@ -11,10 +11,10 @@
 
 #include "host/temp_dir.h"
 #include "host/test_host.h"
+#include "hostapi/host_api.h"
+#include "hostapi/host_callbacks.h"
+#include "hostapi/plugin_state.h"
 #include "platform/platform.h"
-#include "plugin/host_api.h"
-#include "plugin/plugin_state.h"
-#include "requests/medium_callback.h"
 #include "settings/language.h"
 
 using gw::testing::TempDir;

@@ -9,7 +9,7 @@
 
 #include "host/temp_dir.h"
 #include "host/test_host.h"
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
 #include "settings/account_profile.h"
 #include "settings/language.h"
 #include "settings/settings_file.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/registry.h"
-#include "ui/menu_callback.h"
+#include "hostapi/host_callbacks.h"
 
 TEST(MenuCallback, MenuDestroyFreesTheTargetItIsGiven) {
     MenuTarget *target = gw::new_menu_target();
