@@ -3,7 +3,7 @@
 
 #include <mutex>
 
-#include "engine/command_queue.h"
+#include "engine/command_strings.h"
 #include "engine/commands.h"
 #include "engine/registry.h"
 #include "engine/service_library.h"

@@ -2,12 +2,13 @@
 
 #include <vector>
 
-#include "engine/command_queue.h"
+#include "engine/command_strings.h"
+#include "engine/queue_command.h"
 #include "engine/registry.h"
+#include "hostapi/host_api.h"
+#include "hostapi/host_callbacks.h"
+#include "hostapi/plugin_state.h"
 #include "platform/platform.h"
-#include "plugin/host_api.h"
-#include "plugin/plugin_state.h"
-#include "requests/medium_callback.h"
 #include "settings/language.h"
 #include "ui/dialog_layer.h"
 

@@ -4,9 +4,10 @@
 #include <cstring>
 #include <memory>
 
+#include "hostapi/host_api.h"
+#include "hostapi/host_callbacks.h"
+#include "hostapi/plugin_state.h"
 #include "platform/codepage.h"
-#include "plugin/host_api.h"
-#include "plugin/plugin_state.h"
 #include "settings/language.h"
 
 namespace gw {
@@ -319,7 +320,7 @@ bool iequal(const char *a, const char *b) {
 }
 } // namespace
 
-int GW_CDECL section_enum_callback(int, int, char *event, void *record, void *user_data) {
+int GW_CDECL handle_section_enum(int, int, char *event, void *record, void *user_data) {
     try {
         if (!event) return 0;
         Window combo = user_data;

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plugin/host_records.h"
+#include "hostapi/host_records.h"
 #include "ui/window_api.h"
 
 namespace gw {
@@ -95,7 +95,8 @@ IconMode icon_drawing_mode();
 // Fills the combo box's list with the host's sections ("My Contacts" for the
 // default section), in the host's order.
 void fill_section_combo(Window combo);
-int GW_CDECL section_enum_callback(int, int, char *event, void *record, void *user_data);
+// The handler behind the host callback of "contactlistSectionEnumerate".
+int GW_CDECL handle_section_enum(int, int, char *event, void *record, void *user_data);
 
 // ---- page decoration -------------------------------------------------------------
 

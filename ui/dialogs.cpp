@@ -1,6 +1,7 @@
 #include "ui/dialogs.h"
 
 #include "engine/dialog_hooks.h"
+#include "hostapi/host_callbacks.h"
 #include "ui/contact_dialogs.h"
 #include "ui/dialog_layer.h"
 #include "ui/invitation_dialog.h"
@@ -23,6 +24,7 @@ void install_dialogs() {
     hooks.open_rename = &open_rename_dialog;
     hooks.open_invite = &open_invite_dialog;
     hooks.wizard_typed_name = &wizard_typed_name;
+    host_callback_handlers().section_enum = &handle_section_enum;
     install_privacy_page_hooks();
     set_conference_invite_presenter(&open_invitation_dialog);
 }

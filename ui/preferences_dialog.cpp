@@ -1,6 +1,6 @@
 #include "ui/preferences_dialog.h"
 
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
 #include "settings/language.h"
 #include "settings/settings_file.h"
 #include "ui/dialog_layer.h"

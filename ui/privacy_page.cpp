@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "engine/command_privacy.h"
-#include "engine/command_queue.h"
+#include "engine/command_strings.h"
+#include "engine/queue_command.h"
 #include "engine/registry.h"
 #include "engine/text_fold.h"
 #include "settings/language.h"

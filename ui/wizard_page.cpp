@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "engine/registry.h"
-#include "plugin/host_api.h"
-#include "requests/medium_callback.h"
+#include "hostapi/host_api.h"
+#include "hostapi/host_callbacks.h"
 #include "settings/language.h"
 #include "ui/dialog_layer.h"
 #include "ui/dialogs.h"

@@ -6,8 +6,9 @@
 
 #include "dialog_fixture.h"
 #include "engine/command_conversation_invitations.h"
-#include "engine/command_queue.h"
+#include "engine/command_strings.h"
 #include "engine/dialog_hooks.h"
+#include "engine/queue_command.h"
 #include "ui/conference_invite.h"
 #include "ui/dialog_layer.h"
 

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "engine/dialog_hooks.h"
-#include "plugin/plugin_state.h"
+#include "hostapi/plugin_state.h"
 #include "ui/dialogs.h"
 
 namespace uitest {

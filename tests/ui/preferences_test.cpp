@@ -8,7 +8,7 @@
 #include "dialog_fixture.h"
 #include "engine/dialog_hooks.h"
 #include "host/temp_dir.h"
-#include "plugin/plugin_state.h"
+#include "hostapi/plugin_state.h"
 #include "settings/settings_file.h"
 #include "ui/dialog_layer.h"
 #include "ui/dialogs.h"

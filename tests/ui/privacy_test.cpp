@@ -10,6 +10,7 @@
 #include "engine/commands.h"
 #include "engine/dialog_hooks.h"
 #include "engine/engine.h"
+#include "engine/queue_command.h"
 #include "simulator/nmsim_control.h"
 #include "ui/dialog_layer.h"
 #include "ui/dialogs.h"
