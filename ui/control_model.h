@@ -44,7 +44,8 @@ class ControlModel : public WindowApi {
     void select_item(Window dialog, int id, int index);
     void select_tab(Window dialog, int id, int index);
     // Delivers the queued posted messages; returns how many.
-    size_t pump();
+    size_t pump() override;
+    std::vector<uint32_t> capture(Window, int *, int *) override { return {}; }
     // Counts of drawing calls per mode, and the last point drawn.
     std::map<IconMode, int> draws;
     Point last_draw;

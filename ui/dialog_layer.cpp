@@ -170,6 +170,23 @@ int list_count(Window list) {
     return n > 0 ? static_cast<int>(n) : 0;
 }
 
+std::vector<std::string> combo_texts(Window combo) {
+    std::vector<std::string> out;
+    WindowApi *api = window_api();
+    if (!api || !combo) return out;
+    intptr_t n = api->send(combo, msg::CbGetCount, 0, 0, true);
+    for (intptr_t i = 0; i < n; ++i) {
+        intptr_t len = api->send(combo, msg::CbGetLbTextLen, static_cast<uintptr_t>(i), 0, true);
+        if (len < 0) continue;
+        std::u16string text(static_cast<size_t>(len) + 1, u'\0');
+        api->send(combo, msg::CbGetLbText, static_cast<uintptr_t>(i),
+                  reinterpret_cast<intptr_t>(text.data()), true);
+        text.resize(static_cast<size_t>(len));
+        out.push_back(wide_to_utf8(text));
+    }
+    return out;
+}
+
 Window control(Window dialog, int id) {
     WindowApi *api = window_api();
     return api && dialog ? api->item(dialog, id) : nullptr;
@@ -199,6 +216,13 @@ void enable_item(Window dialog, int id, bool enabled) {
 
 void show_item(Window dialog, int id, bool visible) {
     if (Window c = control(dialog, id)) window_api()->show(c, visible);
+}
+
+void press_button(Window dialog, int id) {
+    Window button = control(dialog, id);
+    if (!button) return;
+    window_api()->send(dialog, msg::Command, command_wparam(id, kBnClicked),
+                       reinterpret_cast<intptr_t>(button), wide());
 }
 
 // ---- dialogs ----------------------------------------------------------------------

@@ -45,6 +45,8 @@ int list_add(Window list, const std::string &text);
 std::string list_text(Window list, int index);
 int list_selection(Window list);
 int list_count(Window list);
+// The texts of a combo box's list.
+std::vector<std::string> combo_texts(Window combo);
 
 // Controls of a dialog.
 Window control(Window dialog, int id);
@@ -54,6 +56,8 @@ bool item_checked(Window dialog, int id);
 void set_item_checked(Window dialog, int id, bool checked);
 void enable_item(Window dialog, int id, bool enabled);
 void show_item(Window dialog, int id, bool visible);
+// Presses a dialog's button as a click does (the button's command message).
+void press_button(Window dialog, int id);
 
 // ---- dialogs ---------------------------------------------------------------
 

@@ -322,6 +322,8 @@ intptr_t privacy_page_proc(Window page, unsigned message, uintptr_t wparam, intp
 
 void install_privacy_page_hooks() { set_privacy_page_hooks({&page_open, &deliver}); }
 
+void hand_over_privacy_lists(std::unique_ptr<PrivacyLists> lists) { deliver(std::move(lists)); }
+
 size_t pending_privacy_lists() {
     std::lock_guard<std::mutex> lock(g_pending_mutex);
     return g_pending.size();

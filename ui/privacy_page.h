@@ -6,6 +6,9 @@
 #define GW_UI_PRIVACY_PAGE_H
 
 #include <cstddef>
+#include <memory>
+
+#include "engine/command_privacy.h"
 
 #include "ui/window_api.h"
 
@@ -14,6 +17,10 @@ namespace gw {
 constexpr int kPrivacyAllowed = 1005, kPrivacyBlocked = 1004, kPrivacyStatus = 1037;
 
 intptr_t privacy_page_proc(Window page, unsigned message, uintptr_t wparam, intptr_t lparam);
+
+// Hands lists to the open page's thread (what the worker's retrieval does);
+// they are freed when no page takes them.
+void hand_over_privacy_lists(std::unique_ptr<PrivacyLists> lists);
 
 // The page's side of the worker's privacy retrieval.
 void install_privacy_page_hooks();

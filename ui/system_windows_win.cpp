@@ -205,6 +205,47 @@ class Win32Windows final : public WindowApi {
         if (bitmap) DeleteObject(bitmap);
         if (memory) DeleteDC(memory);
     }
+    size_t pump() override {
+        size_t delivered = 0;
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageW(&m);
+            ++delivered;
+        }
+        return delivered;
+    }
+    std::vector<uint32_t> capture(Window w, int *width, int *height) override {
+        RECT r{};
+        if (!GetWindowRect(hwnd(w), &r)) return {};
+        int cx = r.right - r.left, cy = r.bottom - r.top;
+        std::vector<uint32_t> pixels;
+        HDC screen = GetDC(nullptr);
+        HDC memory = screen ? CreateCompatibleDC(screen) : nullptr;
+        HBITMAP bitmap = memory ? CreateCompatibleBitmap(screen, cx, cy) : nullptr;
+        if (bitmap) {
+            HGDIOBJ old = SelectObject(memory, bitmap);
+            BitBlt(memory, 0, 0, cx, cy, screen, r.left, r.top, SRCCOPY);
+            SelectObject(memory, old);
+            BITMAPINFO info{};
+            info.bmiHeader.biSize = sizeof info.bmiHeader;
+            info.bmiHeader.biWidth = cx;
+            info.bmiHeader.biHeight = -cy; // rows top first
+            info.bmiHeader.biPlanes = 1;
+            info.bmiHeader.biBitCount = 32;
+            info.bmiHeader.biCompression = BI_RGB;
+            pixels.resize(static_cast<size_t>(cx) * static_cast<size_t>(cy));
+            if (!GetDIBits(memory, bitmap, 0, static_cast<UINT>(cy), pixels.data(), &info,
+                           DIB_RGB_COLORS))
+                pixels.clear();
+            DeleteObject(bitmap);
+        }
+        if (memory) DeleteDC(memory);
+        if (screen) ReleaseDC(nullptr, screen);
+        *width = cx;
+        *height = cy;
+        return pixels;
+    }
 };
 
 } // namespace

@@ -13,7 +13,9 @@
 #ifndef GW_UI_WINDOW_API_H
 #define GW_UI_WINDOW_API_H
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace gw {
 
@@ -43,13 +45,15 @@ constexpr unsigned App = 0x8000;
 // Buttons.
 constexpr unsigned GetCheck = 0x00F0, SetCheck = 0x00F1;
 // Combo boxes.
-constexpr unsigned CbAddString = 0x0143, CbGetCount = 0x0146, CbResetContent = 0x014B;
+constexpr unsigned CbAddString = 0x0143, CbGetCount = 0x0146, CbGetLbText = 0x0148,
+                   CbGetLbTextLen = 0x0149, CbResetContent = 0x014B, CbSetCurSel = 0x014E;
 // List boxes.
 constexpr unsigned LbAddString = 0x0180, LbDeleteString = 0x0182, LbSetCurSel = 0x0186,
                    LbGetCurSel = 0x0188, LbGetText = 0x0189, LbGetTextLen = 0x018A,
                    LbGetCount = 0x018B, LbGetItemData = 0x0199, LbSetItemData = 0x019A;
 // Tab controls.
-constexpr unsigned TcmGetCurSel = 0x130B, TcmInsertItemA = 0x1307, TcmInsertItemW = 0x133E;
+constexpr unsigned TcmGetCurSel = 0x130B, TcmSetCurSel = 0x130C, TcmInsertItemA = 0x1307,
+                   TcmInsertItemW = 0x133E;
 } // namespace msg
 
 // Notification codes.
@@ -148,6 +152,12 @@ class WindowApi {
     virtual void paint(Window page, void (*draw)(void *dc, void *context), void *context) = 0;
     virtual void draw_icon(IconMode mode, void *icon, void *image_list, void *dc, int x, int y,
                            int width, int height, int index) = 0;
+
+    // Delivers the messages waiting for the calling thread's windows.
+    virtual size_t pump() = 0;
+    // What the window shows on the screen, as 0x00RRGGBB pixels, rows top
+    // first; empty when it cannot be read.
+    virtual std::vector<uint32_t> capture(Window window, int *width, int *height) = 0;
 };
 
 // The process-wide window system: Win32 on Windows; natively none until a
