@@ -103,10 +103,12 @@ int main(int argc, char **argv) {
         p.reconnect_seconds = 30;
     });
     gw::ConnectionPtr connection = gw::create_connection("demo", {}, {}, {});
+    connection->state = 1; // logged in: the privacy page can be edited
     {
         gw::RegistryLock lock;
-        const char *names[][2] = {
-            {"carol", "Carol Chen"}, {"zoe", "Zo\xC3\xAB \xE5\xBC\xA0"}, {"dave", "Dave Dunn"}};
+        const char *names[][2] = {{"carol", "Carol Chen"},
+                                  {"zoe", "Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m"},
+                                  {"dave", "Dave Dunn"}};
         for (auto &n : names)
             gw::add_contact(*connection, std::string("root"), n[0], n[1],
                             std::string("1:") + n[0] + ":" + n[1], std::string("Work"));
@@ -133,7 +135,7 @@ int main(int argc, char **argv) {
     ok &= picture(prefs, "preferences_miscellaneous");
     gw::close_plugin_dialogs();
 
-    gw::dialog_hooks().open_rename("zoe", "Work", "Zo\xC3\xAB \xE5\xBC\xA0");
+    gw::dialog_hooks().open_rename("zoe", "Work", "Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m");
     ok &= picture(last_dialog(host), "rename");
     gw::destroy_dialog(last_dialog(host));
 
@@ -151,7 +153,7 @@ int main(int argc, char **argv) {
     auto *conference = reinterpret_cast<NMCONFERENCE>(uintptr_t{0x5150});
     gw::add_pending_invitation(connection->id, conference);
     std::string echo = std::to_string(connection->id) + ":" +
-                       gw::escape_field("Zo\xC3\xAB \xE5\xBC\xA0") + ":" +
+                       gw::escape_field("Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m") + ":" +
                        gw::conference_to_field(conference);
     char *copy = static_cast<char *>(std::malloc(echo.size() + 1));
     std::memcpy(copy, echo.c_str(), echo.size() + 1);
