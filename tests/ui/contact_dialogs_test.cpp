@@ -157,6 +157,13 @@ TEST_F(Invitations, AcceptAndDeclineAnswerThePendingInvitation) {
     EXPECT_FALSE(gw::is_pending_invitation(c->id, first));
     EXPECT_EQ(gw::profile_snapshot(*p).always_accept_conf, 1);
     EXPECT_TRUE(model().dialogs().empty());
+    // The host discards the group window's menus, and with them their targets.
+    for (const auto &call : host.calls("messageMenuAdd"))
+        if (auto *t = static_cast<MenuTarget *>(call.ptr("menu.target"))) {
+            MenuEntry *holder = gw::new_menu_entry();
+            holder->target = t;
+            gw::free_menu_tree(holder);
+        }
     // An echo for an invitation nobody raised shows nothing.
     char *forged = static_cast<char *>(std::malloc(32));
     std::strcpy(forged, ("0:x:" + gw::conference_to_field(first)).c_str());
