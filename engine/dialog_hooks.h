@@ -37,10 +37,6 @@ struct DialogHooks {
 
     // Opens the invite dialog for a message window of a connection.
     void (*open_invite)(int32_t connection_id, int32_t window_id) = nullptr;
-
-    // The name typed into the contact-wizard page and not added yet (empty
-    // when there is no page): asked before the wizard may finish.
-    std::string (*wizard_typed_name)() = nullptr;
 };
 
 // The process-wide table.

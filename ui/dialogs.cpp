@@ -23,7 +23,7 @@ void install_dialogs() {
     hooks.close_wizard_page = &close_wizard_page;
     hooks.open_rename = &open_rename_dialog;
     hooks.open_invite = &open_invite_dialog;
-    hooks.wizard_typed_name = &wizard_typed_name;
+    hooks.wizard_page_typed_name = &wizard_typed_name;
     host_callback_handlers().section_enum = &handle_section_enum;
     install_privacy_page_hooks();
     set_conference_invite_presenter(&open_invitation_dialog);

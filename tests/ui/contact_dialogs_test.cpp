@@ -90,7 +90,7 @@ TEST_F(ContactDialogs, WizardPageAddsEachNameOnce) {
     EXPECT_TRUE(model().has_focus(gw::control(page, 1063)));
     EXPECT_EQ(model().text(gw::control(page, 1061)), "root");
     model().type(page, 1063, "newbie");
-    EXPECT_EQ(gw::dialog_hooks().wizard_typed_name(), "newbie");
+    EXPECT_EQ(gw::dialog_hooks().wizard_page_typed_name(), "newbie");
     model().click(page, 1003);
     auto added = host.last("contactlistAdd");
     ASSERT_TRUE(added);
