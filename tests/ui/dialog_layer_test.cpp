@@ -105,6 +105,33 @@ TEST_F(DialogLayer, TextsKeepTheirCharactersInWideModeAndTheBufferLimit) {
     gw::destroy_dialog(dialog);
 }
 
+TEST_F(DialogLayer, LongTextsAreCutAtTheBufferWithoutHalfCharacters) {
+    gw::Window dialog = gw::create_dialog(102, nullptr, nullptr);
+    gw::Window field = gw::control(dialog, 1003);
+    struct Case {
+        std::string text;
+        size_t kept; // bytes read back through a 1024-byte buffer
+    } cases[] = {
+        {std::string(1023, 'a'), 1023},
+        {std::string(1024, 'a'), 1023},
+        {std::string(5000, 'a'), 1023},
+        {[] {
+             std::string s;
+             for (int i = 0; i < 600; ++i)
+                 s += "\xC3\xA9"; // two bytes each
+             return s;
+         }(),
+         1022},
+    };
+    for (const Case &c : cases) {
+        gw::set_window_text(field, c.text);
+        std::string back = gw::window_text(field);
+        EXPECT_EQ(back.size(), c.kept) << c.text.size();
+        EXPECT_EQ(back, c.text.substr(0, c.kept)) << c.text.size();
+    }
+    gw::destroy_dialog(dialog);
+}
+
 TEST_F(DialogLayer, DialogsAreAnnouncedWhenMadeAndWhenRemoved) {
     gw::Window dialog = gw::create_dialog(119, nullptr, nullptr);
     ASSERT_NE(dialog, nullptr);
