@@ -1,4 +1,5 @@
-// The privacy lists of an account as the worker reads them from the service
+// The privacy-list commands the worker executes (codes -8 to -13), the
+// privacy lists of an account as the worker reads them from the service
 // (command -8), and the hand-over to the privacy page, which lives on the
 // host's UI thread: the worker never touches a window. The ui floor installs
 // the page's side at start.
@@ -10,6 +11,11 @@
 #include <vector>
 
 namespace gw {
+
+struct Connection;
+
+// Codes -8 to -13: the privacy lists.
+bool execute_privacy_command(Connection &connection, int code, const std::string &rest);
 
 struct PrivacyLists {
     struct Entry {

@@ -10,6 +10,7 @@
 #include "hostapi/plugin_state.h"
 #include "platform/platform.h"
 #include "settings/language.h"
+#include "text/decimal.h"
 #include "ui/dialog_layer.h"
 
 namespace gw {
@@ -86,7 +87,7 @@ void invite_ok(Window dialog) {
     int window_id = 0, connection_id = 0;
     {
         RegistryLock lock;
-        ConferenceEntry *entry = find_conference_by_window(decimal_value(window));
+        ConferenceEntry *entry = find_conference_by_window(decimal_int(window));
         if (!entry) return destroy_dialog(dialog);
         window_id = entry->window_id;
         connection_id = entry->connection_id;

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "engine/registry.h"
-#include "engine/text_fold.h"
 #include "platform/platform.h"
 #include "settings/language.h"
 #include "settings/settings_file.h"
 #include "settings/settings_values.h"
+#include "text/ascii_case.h"
 #include "ui/dialog_layer.h"
 #include "ui/preferences_dialog.h"
 
@@ -89,7 +89,7 @@ void copy_to_other_accounts(Window page, bool connection_page) {
     bool filled_seconds = !item_text(page, kSeconds).empty();
     for (AccountProfile *p : listed_profiles()) {
         with_profile(*p, [&](AccountProfile &q) {
-            if (equal_folded(q.username, user)) return;
+            if (equal_ignoring_case(q.username, user)) return;
             if (!connection_page) {
                 q.show_presence_lines = v.presence ? 1 : 0;
                 q.misc_flag = v.misc ? 1 : 0;

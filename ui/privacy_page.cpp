@@ -10,9 +10,10 @@
 #include "engine/command_strings.h"
 #include "engine/queue_command.h"
 #include "engine/registry.h"
-#include "engine/text_fold.h"
 #include "settings/language.h"
 #include "settings/settings_file.h"
+#include "text/ascii_case.h"
+#include "text/decimal.h"
 #include "ui/dialog_layer.h"
 #include "ui/dialogs.h"
 #include "ui/preferences_dialog.h"
@@ -194,7 +195,7 @@ bool listed(Window page, const std::string &name) {
     for (int id : {kPrivacyAllowed, kPrivacyBlocked}) {
         Window list = control(page, id);
         for (int i = 0, n = list_count(list); i < n; ++i)
-            if (equal_folded(list_text(list, i), name)) return true;
+            if (equal_ignoring_case(list_text(list, i), name)) return true;
     }
     return false;
 }
@@ -222,7 +223,7 @@ void open_allow_user(Window page) {
 
 void allow_user_ok(Window dialog) {
     ConnectionPtr connection =
-        find_connection(decimal_value(item_text(dialog, kAllowConnection, 50)));
+        find_connection(decimal_int(item_text(dialog, kAllowConnection, 50)));
     if (!connection) return destroy_dialog(dialog);
     std::string name = item_text(dialog, kAllowName);
     if (name.empty()) {
