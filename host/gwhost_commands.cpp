@@ -11,6 +11,7 @@
 #include "host/gwhost_requests.h"
 #include "host/gwhost_session.h"
 #include "host/service_control.h"
+#include "host/terminal_text.h"
 
 namespace gw::gwhost {
 
@@ -407,7 +408,7 @@ Outcome cmd_send(Session &s, const Args &given) {
     rec.text = html.data();
     rec.window_id = w->id;
     s.say("[" + std::string("#") + std::to_string(w->id) + " " +
-          (w->title.empty() ? w->name : w->title) + "] me: " + html);
+          (w->title.empty() ? w->name : w->title) + "] me: " + terminal_text(html, s.styled()));
     call_medium(s, "medium_messageSend", &rec);
     return Outcome::done;
 }
