@@ -14,6 +14,11 @@ struct Connection;
 // True for a message command (any code outside the operations -13 to -1).
 bool is_message_command(std::string_view command);
 
+// The text of a rich-text message without its markup and tables: escapes
+// and Unicode characters decoded (bytes above 127 of the code page left
+// out), paragraph and line breaks as blanks.
+std::string rtf_plain_text(std::string_view rtf);
+
 // The start of `plain` for an info line: blanks folded to single spaces, at
 // most `limit` bytes cut at a word end (a single long word is cut inside,
 // never inside a UTF-8 sequence), "..." added when something was left out.
