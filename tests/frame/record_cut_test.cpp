@@ -59,8 +59,9 @@ struct RecordCuts : ::testing::Test {
 };
 
 TEST_F(RecordCuts, LifecycleRecords) {
+    std::string settings_dir = settings.dir();
     PluginInfoRecord info{};
-    info.settings_directory = const_cast<char *>(settings.dir().c_str());
+    info.settings_directory = settings_dir.data();
     info.host_send = &silent_host;
     info.language_directory = language.data();
     for (const char *event : {"informationRequest", "load"}) {
