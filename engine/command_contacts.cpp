@@ -78,6 +78,22 @@ void undo_failed_add(Connection &connection, const std::string &name) {
     host_send("contactlistRemove", &rec);
 }
 
+// The server's own entry for user id `name`, when its list holds one
+// already: an add queued twice (by the host's request while the account was
+// offline, and by the synchronisation of its login) finds it there.
+bool find_listed_contact(Connection &connection, const std::string &name, OwnedContact &contact) {
+    contact.reset();
+    if (nm().NMFindContactByName(user_of(connection), name.c_str(), contact.out()) != 0) {
+        contact.reset();
+        return false;
+    }
+    // The look-up also matches display names: only the same user counts.
+    if (equal_folded(read_service_text(nm().NMGetDisplayContactID, contact.get()).text, name))
+        return true;
+    contact.reset();
+    return false;
+}
+
 } // namespace
 
 bool execute_add_contact_command(Connection &connection, const std::string &rest) {
@@ -85,14 +101,17 @@ bool execute_add_contact_command(Connection &connection, const std::string &rest
     auto fields = decode_fields(rest);
     if (!fields) return false;
     const std::string &name = fields->contact;
-    OwnedFolder folder;
-    if (!get_folder(connection, fields->folder, true, folder)) return false;
-
     OwnedContact contact;
-    if (nm().NMCreateFolderContact(folder.get(), name.c_str(), contact.out()) != 0) {
-        folder.reset();
-        undo_failed_add(connection, name);
-        return false;
+    // A contact the server lists already, in any folder, is not listed a
+    // second time: the add is then done.
+    if (!find_listed_contact(connection, name, contact)) {
+        OwnedFolder folder;
+        if (!get_folder(connection, fields->folder, true, folder)) return false;
+        if (nm().NMCreateFolderContact(folder.get(), name.c_str(), contact.out()) != 0) {
+            folder.reset();
+            undo_failed_add(connection, name);
+            return false;
+        }
     }
     unsigned short code = 0;
     char status_text[kServiceTextSize] = {};
@@ -101,7 +120,6 @@ bool execute_add_contact_command(Connection &connection, const std::string &rest
     ServiceText dn = read_service_text(nm().NMGetContactDN, contact.get());
     ServiceText full_name = read_service_text(nm().NMGetContactFullName, contact.get());
     contact.reset();
-    folder.reset();
 
     Section section = account_section(connection);
     std::optional<ConversationView> window;
@@ -114,7 +132,11 @@ bool execute_add_contact_command(Connection &connection, const std::string &rest
             entry->set_dn(dn.text);
             record->set_dn(dn.text);
         }
-        if (full_name.ok() && !full_name.text.empty()) {
+        // The full name stands in for a contact known only by its user id; a
+        // name the user gave meanwhile (a rename made while this add waited
+        // in the queue) is kept.
+        if (full_name.ok() && !full_name.text.empty() &&
+            equal_folded(entry->display_name(), entry->name)) {
             // The identity keeps the display name the host knows the entry by.
             std::string identity = "1:" + entry->name + ":" + entry->display_name();
             entry->set_display_name(full_name.text);

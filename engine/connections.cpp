@@ -170,14 +170,19 @@ void request_removal(Connection &connection) {
 
 // ---- going offline ------------------------------------------------------------------
 
-void take_contacts_offline(Connection &connection) {
+void take_contacts_offline(Connection &connection, bool keep_offline_entries) {
     report_status(connection, -1);
-    std::vector<std::unique_ptr<ContactEntry>> freed;
+    std::vector<std::unique_ptr<ContactEntry>> freed, kept_entries;
     {
         RegistryLock lock;
         std::string time_text;
         const int id = connection.id;
+        std::vector<ContactEntry *> kept;
         for (ContactEntry *entry : connection.contacts.entries()) {
+            if (keep_offline_entries && !entry->online) {
+                kept.push_back(entry);
+                continue;
+            }
             ContactEntry *record = find_section_contact(entry->name, entry->section);
             if (!record) continue;
             if (connection.state == 1) {
@@ -213,7 +218,14 @@ void take_contacts_offline(Connection &connection) {
             entry->online = 0;
             entry->away = 0;
         }
-        freed = connection.contacts.take_all();
+        for (auto &entry : connection.contacts.take_all())
+            if (std::find(kept.begin(), kept.end(), entry.get()) == kept.end())
+                freed.push_back(std::move(entry));
+            else
+                kept_entries.push_back(std::move(entry));
+        // Back in their order, newest first.
+        for (auto it = kept_entries.rbegin(); it != kept_entries.rend(); ++it)
+            connection.contacts.push_front(std::move(*it));
     }
 }
 

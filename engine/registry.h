@@ -240,8 +240,10 @@ bool connections_empty();
 // when the last reference goes.
 void free_connection(const ConnectionPtr &connection);
 // Reports the connection offline, tells the host that its online contacts
-// went offline, and empties its contact list.
-void take_contacts_offline(Connection &connection);
+// went offline, and empties its contact list. `keep_offline_entries`: the
+// entries that were offline stay (contacts added while the account was
+// offline, whose adds wait in the queue for the next login).
+void take_contacts_offline(Connection &connection, bool keep_offline_entries = false);
 
 // Flag requests; each wakes the worker.
 // Log out at the next cycle; `hold` 1 keeps the account offline after it,

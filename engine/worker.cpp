@@ -120,7 +120,10 @@ void login_failure(Connection &c, int error) {
         c.disconnect_requested = 1;
     }
     PostInfoLine(c.id, -1, "infoErrorConn", {{"errcode", error}});
-    take_contacts_offline(c);
+    // The login brought nothing online: contacts added since the account
+    // went offline keep their entries, so that later changes to them are
+    // queued for this account too.
+    take_contacts_offline(c, true);
     if (error == kClientUnsupported) PostInfoLine(c.id, -1, "infoErrorClientUnsupported");
 }
 

@@ -101,14 +101,19 @@ class HtmlToRtf {
   private:
     bool opens_tag(size_t lt) const { return last_gt_ != std::string_view::npos && last_gt_ > lt; }
 
-    std::string_view inner_text(size_t lt) const {
-        size_t gt = in_.find('>', lt + 1);
-        return in_.substr(lt + 1, gt - lt - 1);
+    // The text between the "<" at `lt` and the first ">" after it. Both
+    // passes ask with ever larger `lt`, so the ">" found last is reused
+    // until `lt` passes it: every byte is searched once per pass, however
+    // many "<" share one ">".
+    std::string_view inner_text(size_t lt) {
+        if (next_gt_ == std::string_view::npos || next_gt_ <= lt) next_gt_ = in_.find('>', lt + 1);
+        return in_.substr(lt + 1, next_gt_ - lt - 1);
     }
 
     // ---- first pass: colour table, font table, face -------------------------
 
     void collect() {
+        next_gt_ = std::string_view::npos;
         size_t i = in_.find('<');
         while (i != std::string_view::npos) {
             size_t next = i + 1;
@@ -214,6 +219,7 @@ class HtmlToRtf {
     // ---- second pass: the body --------------------------------------------------
 
     void write_body() {
+        next_gt_ = std::string_view::npos;
         const size_t n = in_.size();
         size_t i = 0;
         while (i < n) {
@@ -357,6 +363,7 @@ class HtmlToRtf {
     std::string_view in_;
     bool wide_;
     size_t last_gt_;
+    size_t next_gt_ = std::string_view::npos; // the ">" inner_text found last
     std::vector<Rgb> colours_;
     std::unordered_map<uint32_t, size_t> colour_positions_; // colour -> position from 1
     std::vector<int> charsets_;

@@ -104,7 +104,8 @@ TEST_F(Simulated, LostConnectionIsReconnected) {
     }));
     EXPECT_EQ(NMSimIsLoggedIn("demo"), 1);
     EXPECT_EQ(NMSimCallCount("NMLogin"), 2);
-    EXPECT_EQ(c->state, 1);
+    // The line is posted just before the state changes.
+    EXPECT_TRUE(eventually([&] { return c->state == 1; }));
 }
 
 TEST_F(Simulated, LockedAccountIsNotRetried) {

@@ -1,0 +1,59 @@
+#include "requests/contact_record.h"
+
+#include "engine/account.h"
+#include "engine/queue_command.h"
+#include "engine/text_fold.h"
+#include "hostapi/host_api.h"
+#include "hostapi/host_callbacks.h"
+
+namespace gw {
+
+bool is_own_medium(const char *medium) { return medium && equal_folded(medium, kMedium); }
+
+Section record_section(const char *section) {
+    if (!section) return std::nullopt;
+    return std::string(section);
+}
+
+std::string contact_identity(const std::string &user_id, const std::string &display_name) {
+    return "1:" + user_id + ":" + display_name;
+}
+
+std::optional<std::string> first_group(const GroupNode *groups) {
+    if (!groups || !groups->name) return std::nullopt;
+    return std::string(groups->name);
+}
+
+std::vector<ConnectionPtr> section_connections(const Section &section) {
+    std::vector<ConnectionPtr> out;
+    for (ConnectionPtr &c : connections())
+        if (sections_equal(account_section(*c), section)) out.push_back(std::move(c));
+    return out;
+}
+
+void PendingCommands::add(ConnectionPtr connection, std::string command) {
+    commands_.emplace_back(std::move(connection), std::move(command));
+}
+
+void PendingCommands::queue_all() {
+    for (auto &[connection, command] : commands_)
+        queue_command(*connection, std::move(command));
+    commands_.clear();
+}
+
+void send_section_contact_update(const SectionContactUpdate &u) {
+    auto rec = make_record<ContactListRecord>();
+    rec.medium = medium_field();
+    rec.connection_id = u.connection_id;
+    rec.display_name = const_cast<char *>(u.display_name.c_str());
+    rec.name = const_cast<char *>(u.name.c_str());
+    rec.section = u.section ? const_cast<char *>(u.section->c_str()) : nullptr;
+    rec.identity = const_cast<char *>(u.identity.c_str());
+    rec.display_name2 = rec.display_name;
+    rec.level = u.level;
+    rec.menu = u.menu;
+    rec.callback = &medium_callback;
+    host_send("contactlistUpdate", &rec);
+}
+
+} // namespace gw
