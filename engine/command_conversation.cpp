@@ -14,6 +14,7 @@
 #include "engine/service_handles.h"
 #include "engine/service_library.h"
 #include "hostapi/host_api.h"
+#include "text/decimal.h"
 
 namespace gw {
 
@@ -84,7 +85,7 @@ bool execute_message_command(Connection &connection, int window_id, const std::s
 
 bool execute_typing_command(Connection &, const std::string &rest) {
     std::optional<ConferencePin> pin;
-    NMCONFERENCE conference = pinned_conference(decimal_value(rest), pin);
+    NMCONFERENCE conference = pinned_conference(decimal_int(rest), pin);
     if (!pin) return false;
     auto fields = split_field(rest);
     if (!fields) return false;
@@ -131,7 +132,7 @@ bool execute_invite_command(Connection &, const std::string &rest) {
     auto fields = split_field(rest);
     if (!fields) return false;
     std::optional<ConferencePin> pin;
-    NMCONFERENCE conference = pinned_conference(decimal_value(fields->first), pin);
+    NMCONFERENCE conference = pinned_conference(decimal_int(fields->first), pin);
     if (!pin) return false;
     std::string name = unescape_field(fields->second);
     return nm().NMAddConferenceRecipient(conference, name.c_str(), 0) == 0;

@@ -1,5 +1,7 @@
 // Connections: creation, look-up, the flag requests of other threads, and
 // taking a connection's contacts offline when it goes down.
+#include "engine/connections.h"
+
 #include <algorithm>
 
 #include "engine/account.h"
@@ -8,13 +10,15 @@
 #include "engine/conference_handles.h"
 #include "engine/registry.h"
 #include "engine/registry_internal.h"
-#include "engine/text_fold.h"
+#include "engine/status_report.h"
 #include "engine/worker.h"
+#include "hostapi/contact_record.h"
 #include "hostapi/host_api.h"
 #include "hostapi/host_callbacks.h"
 #include "platform/platform.h"
 #include "settings/language.h"
 #include "settings/settings_file.h"
+#include "text/ascii_case.h"
 
 namespace gw {
 
@@ -97,7 +101,7 @@ ConnectionPtr find_connection(int id) {
 ConnectionPtr find_connection_by_user(std::string_view user_name) {
     RegistryLock lock;
     for (const ConnectionPtr &c : g_connections)
-        if (equal_folded(c->user_name, user_name)) return c;
+        if (equal_ignoring_case(c->user_name, user_name)) return c;
     return nullptr;
 }
 
@@ -198,22 +202,11 @@ void take_contacts_offline(Connection &connection, bool keep_offline_entries) {
             after_registry_unlock([id, display = entry->display_name(), name = entry->name,
                                    section = entry->section, identity = entry->identity,
                                    menu = record->menu] {
-                auto rec = make_record<ContactListRecord>();
-                rec.medium = medium_field();
-                rec.connection_id = id;
-                rec.display_name = const_cast<char *>(display.c_str());
-                rec.name = const_cast<char *>(name.c_str());
-                rec.status = const_cast<char *>("offline");
-                rec.section = section ? const_cast<char *>(section->c_str()) : nullptr;
-                rec.identity = const_cast<char *>(identity.c_str());
-                rec.display_name2 = const_cast<char *>(display.c_str());
-                rec.level = 0;
-                rec.menu = menu;
-                rec.callback = &medium_callback;
-                host_send("contactlistUpdate", &rec);
+                ContactRecordBuilder rec(id, name, section, identity);
+                rec.display_name(display).display_name2(display).presence("offline", 0).menu(menu);
+                host_send("contactlistUpdate", rec.record());
                 std::string offline = display + ": Offline User";
-                rec.display_name2 = const_cast<char *>(offline.c_str());
-                host_send("contactlistUpdate", &rec);
+                host_send("contactlistUpdate", rec.display_name2(offline).record());
             });
             entry->online = 0;
             entry->away = 0;

@@ -8,6 +8,8 @@
 // Its sleeps are waits that a stop, a queued command or a flag request cuts
 // short; retries are timed by the clock (whole seconds since the scheduling),
 // so waking early never brings a retry forward.
+#include "engine/worker.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -24,12 +26,13 @@
 #include "engine/engine_hooks.h"
 #include "engine/queue_command.h"
 #include "engine/service_library.h"
+#include "engine/status_report.h"
 #include "engine/unsent_messages.h"
-#include "engine/worker.h"
 #include "hostapi/host_api.h"
 #include "platform/platform.h"
 #include "settings/language.h"
 #include "settings/settings_file.h"
+#include "text/decimal.h"
 
 namespace gw {
 
@@ -95,7 +98,7 @@ int log_in(Connection &c) {
     }
     nm().NMSetUserAgent(user, kUserAgent);
     AccountProfile account = account_snapshot(c);
-    int port = decimal_value(account.port.value_or(""));
+    int port = decimal_int(account.port.value_or(""));
     int error = nm().NMLogin(c.user_name.c_str(), account.password.value_or("").c_str(), 0,
                              account.server.value_or("").c_str(), port,
                              engine_hooks().event_callback, c.id, &user);

@@ -25,6 +25,7 @@
 #include "plugin/wiring.h"
 #include "settings/language.h"
 #include "settings/settings_file.h"
+#include "text/ascii_case.h"
 #include "ui/conference_invite.h"
 #include "ui/dialogs.h"
 
@@ -54,16 +55,6 @@ bool g_service_initialised = false;
 bool g_started = false;
 // The settings directory outlives "unload" for "finalUnload", which may come after it.
 std::string g_last_settings_directory;
-
-bool iequals(const char *a, const char *b) {
-    for (; *a && *b; ++a, ++b) {
-        unsigned char ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
-        if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca - 'A' + 'a');
-        if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb - 'A' + 'a');
-        if (ca != cb) return false;
-    }
-    return *a == *b;
-}
 
 void copy_field(char *dst, size_t cap, const char *src) {
     std::strncpy(dst, src, cap - 1);
@@ -301,16 +292,16 @@ int plugin_main_dispatch(const char *event, void *data) {
     if (!event) return 0;
     wire_floors();
     register_module_resources(); // natively: the compiled-in images, before any is loaded
-    if (iequals(event, "informationRequest"))
+    if (equal_ignoring_case(event, "informationRequest"))
         return on_information_request(static_cast<PluginInfoRecord *>(data));
-    if (iequals(event, "load")) return on_load(static_cast<PluginInfoRecord *>(data));
-    if (iequals(event, "languageChange"))
+    if (equal_ignoring_case(event, "load")) return on_load(static_cast<PluginInfoRecord *>(data));
+    if (equal_ignoring_case(event, "languageChange"))
         return on_language_change(static_cast<LanguageChangeRecord *>(data));
-    if (iequals(event, "start")) return on_start();
-    if (iequals(event, "stop")) return on_stop();
-    if (iequals(event, "unload")) return on_unload();
-    if (iequals(event, "finalUnload")) return on_final_unload();
-    if (iequals(event, "echo_openConferenceAsk"))
+    if (equal_ignoring_case(event, "start")) return on_start();
+    if (equal_ignoring_case(event, "stop")) return on_stop();
+    if (equal_ignoring_case(event, "unload")) return on_unload();
+    if (equal_ignoring_case(event, "finalUnload")) return on_final_unload();
+    if (equal_ignoring_case(event, "echo_openConferenceAsk"))
         return handle_open_conference_ask(static_cast<char *>(data));
     return 0;
 }

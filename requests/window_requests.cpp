@@ -27,7 +27,10 @@ void set_up_conference(Connection &connection, int window_id, const std::string 
     // Pinned before the entry owns it, so that a handle replaced meanwhile
     // on another thread stays usable until this set-up is done.
     ConferencePin pin;
-    bind_conference(window_id, conference);
+    // A window that was open already shows the new conference from now on,
+    // so the user leaves the one it showed: staying in it unseen, whatever
+    // others said or did there would be lost or land in the wrong window.
+    bind_conference(window_id, conference, true);
     if (created != 0) {
         PostInfoLine(connection.id, window_id, create_failure_key);
         return;

@@ -1,4 +1,6 @@
 // The ways a text reaches the user: formatted string, message box, info line.
+#include "settings/text_output.h"
+
 #include <cstring>
 #include <string>
 
@@ -6,7 +8,6 @@
 #include "hostapi/plugin_state.h"
 #include "platform/platform.h"
 #include "settings/language.h"
-#include "settings/text_output.h"
 #include "text/escape.h"
 
 namespace gw {

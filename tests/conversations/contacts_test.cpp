@@ -240,6 +240,20 @@ TEST_F(Contacts, ChangesSkipAnAccountWhoseListLacksTheContact) {
     EXPECT_FALSE(section_has("gus"));
 }
 
+// The server names an added contact by its full name, not by the display
+// name the user typed: a later rename still reaches it.
+TEST_F(Contacts, RenameReachesAServerEntryOfAnotherName) {
+    gw::ConnectionPtr ann = connect("ann");
+    auto rec = contact_record("dave", "D. Dunn");
+    medium("medium_contactAdd", &rec);
+    drain(*ann);
+    rename("dave", "Davy");
+    drain(*ann);
+    std::optional<Listed> at_ann = on_server("ann", "dave");
+    ASSERT_TRUE(at_ann);
+    EXPECT_EQ(at_ann->display, "Davy");
+}
+
 TEST_F(Contacts, AddingTwiceAddsOnce) {
     gw::ConnectionPtr ann = connect("ann");
     for (int i = 0; i < 2; ++i)

@@ -60,19 +60,6 @@ TEST(CommandFields, ParsingAndSplitting) {
     EXPECT_EQ(s->first, "Friends");
     EXPECT_EQ(s->second, "j%3Asmith");
     EXPECT_FALSE(gw::split_field("nocolon"));
-
-    struct Case {
-        const char *text;
-        int value;
-    } cases[] = {{"7", 7},
-                 {" -13", -13},
-                 {"+5x", 5},
-                 {"abc", 0},
-                 {"", 0},
-                 {"99999999999", INT_MAX},
-                 {"-99999999999", INT_MIN}};
-    for (const Case &c : cases)
-        EXPECT_EQ(gw::decimal_value(c.text), c.value) << c.text;
 }
 
 TEST(CommandFields, ConferenceHandleSurvivesTheRoundTrip) {
