@@ -82,8 +82,11 @@ ConnectionPtr create_connection(const std::string &user_name,
         connection->status_code = account.status;
         PostInfoLine(connection->id, -1, "infoCreateConn", {{"username", connection->user_name}});
         connection->state = 3;
-        RegistryLock lock;
-        g_connections.insert(g_connections.begin(), connection);
+        {
+            RegistryLock lock;
+            g_connections.insert(g_connections.begin(), connection);
+        }
+        wake_worker(); // its first login need not wait for the worker's next round
     });
     return connection;
 }

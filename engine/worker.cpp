@@ -2,6 +2,9 @@
 // connections in and out, retries by the account's policy, restores the
 // saved status, imports the contact list and runs the command queues.
 //
+// Commands run in the order queued; one the connection could not carry out
+// because it went down stays queued for the next login.
+//
 // Its sleeps are waits that a stop, a queued command or a flag request cuts
 // short; retries are timed by the clock (whole seconds since the scheduling),
 // so waking early never brings a retry forward.
@@ -12,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "engine/account.h"
@@ -23,6 +27,7 @@
 #include "engine/queue_command.h"
 #include "engine/service_library.h"
 #include "engine/status_report.h"
+#include "engine/unsent_messages.h"
 #include "hostapi/host_api.h"
 #include "platform/platform.h"
 #include "settings/language.h"
@@ -218,17 +223,64 @@ void after_login(Connection &c, bool retry) {
     c.state = 1;
 }
 
+// The connection can carry out commands: online, no logout asked for, and
+// the service still answers a call that needs the session. The last check
+// catches a connection that was cut before its "connection lost" event came.
+bool session_up(Connection &c) {
+    if (c.state != 1 || c.disconnect_requested || stopping()) return false;
+    NMUSER user = c.user.load();
+    if (!user) return false;
+    NMFOLDER root = nullptr;
+    bool answered = nm().NMGetRootFolder(user, &root) == 0;
+    if (root) nm().NMReleaseFolder(&root);
+    return answered;
+}
+
+bool online(const Connection &c) { return c.state == 1 && !c.disconnect_requested && !stopping(); }
+
+// Typing notices are only worth sending while the user types: one that
+// could not be sent is not kept for the next login.
+bool kept_for_next_login(const std::string &command) {
+    std::optional<ParsedCommand> parsed = parse_command(command);
+    return parsed && parsed->code != -1;
+}
+
+// Runs the commands queued when the batch begins, one at a time and without
+// the queue's lock (commands call out, and a producer must never wait on
+// that). A command that fails because the connection went down goes back to
+// the front of the queue for the next login, and the batch ends there; a
+// message that fails on a live connection is reported in its window.
 void run_batch(Connection &c) {
-    if (c.queue.empty()) return;
-    // The queue is taken whole and run without its mutex: commands call out
-    // (host and service), and a producer must never wait on that.
-    for (const std::string &command : c.queue.take_all()) {
+    for (size_t left = c.queue.size(); left > 0 && online(c); --left) {
+        std::optional<std::string> command = c.queue.take_front();
+        if (!command) return;
+        bool done = false;
         try {
-            execute_command(c, command);
+            done = execute_command(c, *command);
         } catch (...) {
             // A command that fails in any way is given up; the batch goes on.
         }
+        if (done) continue;
+        if (!session_up(c)) {
+            if (kept_for_next_login(*command)) c.queue.give_back(std::move(*command));
+            return;
+        }
+        report_unsent_message(c, *command);
     }
+}
+
+// A connection that goes for good takes its queue with it: each message in
+// it is reported in its window; the rest is left to free_connection.
+void report_queued_messages(Connection &c) {
+    std::vector<std::string> kept;
+    for (std::string &command : c.queue.take_all()) {
+        if (is_message_command(command))
+            report_unsent_message(c, command);
+        else
+            kept.push_back(std::move(command));
+    }
+    for (std::string &command : kept)
+        c.queue.push(std::move(command));
 }
 
 void attempt(Connection &c, bool retry) {
@@ -246,6 +298,7 @@ void phase_one(const ConnectionPtr &c) {
     c->state = -1;
     if (c->remove_requested) {
         log_out(*c);
+        report_queued_messages(*c);
         free_connection(c);
         return;
     }
@@ -280,6 +333,7 @@ void phase_one(const ConnectionPtr &c) {
         }
     }
     if (remove_now) {
+        report_queued_messages(*c);
         free_connection(c);
         return;
     }
