@@ -1,6 +1,6 @@
 // Temporary: the privacy-list commands are not executed yet; every such
 // command is dropped.
-#include "engine/commands.h"
+#include "engine/command_privacy.h"
 
 namespace gw {
 

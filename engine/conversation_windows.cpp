@@ -91,7 +91,7 @@ ConversationView open_private_window(Connection &connection, const std::string &
         register_edit_event(view.window_id, "edit_userIsTyping");
         register_edit_event(view.window_id, "edit_userIsNotTyping");
     }
-    add_window_menus(connection, view.window_id, view.title);
+    add_window_menus(connection, view.window_id, view.title, view.peer_name);
     return view;
 }
 
@@ -116,13 +116,14 @@ ConversationView open_group_window(Connection &connection, const std::string &ti
     view.window_id = open_host_window(created, description);
     // A group window reports only the start of typing.
     register_edit_event(view.window_id, "edit_userIsTyping");
-    add_window_menus(connection, view.window_id, view.title);
+    add_window_menus(connection, view.window_id, view.title, view.peer_name);
     return view;
 }
 
-void add_window_menus(Connection &connection, int window_id, const std::string &title) {
+void add_window_menus(Connection &connection, int window_id, const std::string &title,
+                      const std::string &window_name) {
     Section section = account_section(connection);
-    MenuEntry *menu = new_root_menu(MENU_TARGET_WINDOW, connection.id, title, section);
+    MenuEntry *menu = new_root_menu(MENU_TARGET_WINDOW, connection.id, window_name, section);
 
     auto rec = make_record<WindowMenuRecord>();
     rec.connection_id = connection.id;
@@ -139,7 +140,7 @@ void add_window_menus(Connection &connection, int window_id, const std::string &
     second->kind = MENU_TARGET_WINDOW;
     second->command = 0;
     second->connection_id = connection.id;
-    second->name = menu_string(title);
+    second->name = menu_string(window_name);
     second->section = section ? menu_string(*section) : nullptr;
     menu->target = second;
     std::string label = Lookup("menuBarActions");

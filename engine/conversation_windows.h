@@ -22,8 +22,12 @@ ConversationView open_private_window(Connection &connection, const std::string &
 // A new group window titled `title`, named uniquely "Group Conversation <n>".
 ConversationView open_group_window(Connection &connection, const std::string &title, bool outgoing);
 
-// The window's context menu and its menu bar menu "menuBarActions".
-void add_window_menus(Connection &connection, int window_id, const std::string &title);
+// The window's context menu and its menu bar menu "menuBarActions". Their
+// targets name the window by its conversation's peer name (the private
+// partner's user id, or a group window's unique name), which no other
+// window of the connection shares.
+void add_window_menus(Connection &connection, int window_id, const std::string &title,
+                      const std::string &window_name);
 
 // "Group Conversation <n>" with a pseudo-random n from 0 to 32767.
 std::string make_unique_window_name();

@@ -2,22 +2,13 @@
 #ifndef GW_ENGINE_ENGINE_H
 #define GW_ENGINE_ENGINE_H
 
+#include "engine/worker.h"
+
 namespace gw {
 
 // "start", step 1: empties the Connection list (connections still listed
 // are freed after their service handles are released).
 void engine_reset_for_start();
-
-// "start", step 8: starts the connection worker unless one runs already.
-void start_worker();
-bool worker_running();
-// "stop", step 7: asks the worker to end and waits up to `wait_ms` for it
-// (cooperatively: a stop flag and a join, never a forced kill). True when it
-// has ended; false when it was still inside a call and was given up on: it
-// then leaves by itself once the call returns, keeping the plug-in's module
-// and the service library loaded until then.
-inline constexpr int kWaitForWorker = 60000;
-bool stop_worker(int wait_ms = kWaitForWorker);
 
 // "stop", steps 2 to 5, in that order:
 // notes the section-wide contact list as it is now;

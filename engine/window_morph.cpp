@@ -61,7 +61,7 @@ void morph_to_group(Connection &connection, const ConversationView &view,
             e->peer_name = unique;
         }
     }
-    add_window_menus(connection, window_id, title);
+    add_window_menus(connection, window_id, title, unique);
 }
 
 void morph_to_private(Connection &connection, const ConversationView &view,
@@ -99,7 +99,7 @@ void morph_to_private(Connection &connection, const ConversationView &view,
             e->participants.clear();
         }
     }
-    add_window_menus(connection, window_id, title);
+    add_window_menus(connection, window_id, title, partner);
 }
 
 } // namespace gw

@@ -2,15 +2,21 @@
 // connections in and out, retries by the account's policy, restores the
 // saved status, imports the contact list and runs the command queues.
 //
+// Commands run in the order queued; one the connection could not carry out
+// because it went down stays queued for the next login.
+//
 // Its sleeps are waits that a stop, a queued command or a flag request cuts
 // short; retries are timed by the clock (whole seconds since the scheduling),
 // so waking early never brings a retry forward.
+#include "engine/worker.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "engine/account.h"
 #include "engine/command_strings.h"
@@ -20,12 +26,14 @@
 #include "engine/engine_hooks.h"
 #include "engine/queue_command.h"
 #include "engine/service_library.h"
-#include "engine/worker.h"
+#include "engine/status_report.h"
+#include "engine/unsent_messages.h"
 #include "hostapi/host_api.h"
 #include "platform/platform.h"
 #include "platform/threads.h"
 #include "settings/language.h"
 #include "settings/settings_file.h"
+#include "text/decimal.h"
 
 namespace gw {
 
@@ -107,7 +115,7 @@ int log_in(Connection &c) {
     }
     nm().NMSetUserAgent(user, kUserAgent);
     AccountProfile account = account_snapshot(c);
-    int port = decimal_value(account.port.value_or(""));
+    int port = decimal_int(account.port.value_or(""));
     int error = nm().NMLogin(c.user_name.c_str(), account.password.value_or("").c_str(), 0,
                              account.server.value_or("").c_str(), port,
                              engine_hooks().event_callback, c.id, &user);
@@ -132,7 +140,10 @@ void login_failure(Connection &c, int error) {
         c.disconnect_requested = 1;
     }
     PostInfoLine(c.id, -1, "infoErrorConn", {{"errcode", error}});
-    take_contacts_offline(c);
+    // The login brought nothing online: contacts added since the account
+    // went offline keep their entries, so that later changes to them are
+    // queued for this account too.
+    take_contacts_offline(c, true);
     if (error == kClientUnsupported) PostInfoLine(c.id, -1, "infoErrorClientUnsupported");
 }
 
@@ -229,17 +240,64 @@ void after_login(Connection &c, bool retry) {
     c.state = 1;
 }
 
+// The connection can carry out commands: online, no logout asked for, and
+// the service still answers a call that needs the session. The last check
+// catches a connection that was cut before its "connection lost" event came.
+bool session_up(Connection &c) {
+    if (c.state != 1 || c.disconnect_requested || stopping()) return false;
+    NMUSER user = c.user.load();
+    if (!user) return false;
+    NMFOLDER root = nullptr;
+    bool answered = nm().NMGetRootFolder(user, &root) == 0;
+    if (root) nm().NMReleaseFolder(&root);
+    return answered;
+}
+
+bool online(const Connection &c) { return c.state == 1 && !c.disconnect_requested && !stopping(); }
+
+// Typing notices are only worth sending while the user types: one that
+// could not be sent is not kept for the next login.
+bool kept_for_next_login(const std::string &command) {
+    std::optional<ParsedCommand> parsed = parse_command(command);
+    return parsed && parsed->code != -1;
+}
+
+// Runs the commands queued when the batch begins, one at a time and without
+// the queue's lock (commands call out, and a producer must never wait on
+// that). A command that fails because the connection went down goes back to
+// the front of the queue for the next login, and the batch ends there; a
+// message that fails on a live connection is reported in its window.
 void run_batch(Connection &c) {
-    if (c.queue.empty()) return;
-    // The queue is taken whole and run without its mutex: commands call out
-    // (host and service), and a producer must never wait on that.
-    for (const std::string &command : c.queue.take_all()) {
+    for (size_t left = c.queue.size(); left > 0 && online(c); --left) {
+        std::optional<std::string> command = c.queue.take_front();
+        if (!command) return;
+        bool done = false;
         try {
-            execute_command(c, command);
+            done = execute_command(c, *command);
         } catch (...) {
             // A command that fails in any way is given up; the batch goes on.
         }
+        if (done) continue;
+        if (!session_up(c)) {
+            if (kept_for_next_login(*command)) c.queue.give_back(std::move(*command));
+            return;
+        }
+        report_unsent_message(c, *command);
     }
+}
+
+// A connection that goes for good takes its queue with it: each message in
+// it is reported in its window; the rest is left to free_connection.
+void report_queued_messages(Connection &c) {
+    std::vector<std::string> kept;
+    for (std::string &command : c.queue.take_all()) {
+        if (is_message_command(command))
+            report_unsent_message(c, command);
+        else
+            kept.push_back(std::move(command));
+    }
+    for (std::string &command : kept)
+        c.queue.push(std::move(command));
 }
 
 void attempt(Connection &c, bool retry) {
@@ -257,6 +315,7 @@ void phase_one(const ConnectionPtr &c) {
     c->state = -1;
     if (c->remove_requested) {
         log_out(*c);
+        report_queued_messages(*c);
         free_connection(c);
         return;
     }
@@ -272,6 +331,15 @@ void phase_one(const ConnectionPtr &c) {
             remove_now = true;
         } else if (c->hold) {
             held = true;
+        } else if (c->login_requested.exchange(0)) {
+            // A login the user asked for: one attempt at once, as for a new
+            // connection; a failure of it starts a fresh reconnection cycle.
+            c->hold = 1;
+            c->attempts = 0;
+            c->state = 3;
+            c->last_attempt = platform::now_seconds();
+            c->disconnect_requested = 0;
+            return;
         } else {
             announce = c->attempts == 0;
             c->hold = 1;
@@ -282,6 +350,7 @@ void phase_one(const ConnectionPtr &c) {
         }
     }
     if (remove_now) {
+        report_queued_messages(*c);
         free_connection(c);
         return;
     }

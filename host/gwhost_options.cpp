@@ -5,21 +5,26 @@
 namespace gw::gwhost {
 
 namespace {
-constexpr int kDemoSeconds = 8;
 constexpr int kMaxSeconds = 24 * 3600;
 } // namespace
 
 std::string usage() {
-    return "usage: gwhost [--target-dir DIR] [--settings DIR] [--run-dir DIR] [--demo]\n"
-           "              [--seconds N] [--answer yes|no]\n"
+    return "usage: gwhost [--target-dir DIR] [--settings DIR] [--run-dir DIR] [--service DIR]\n"
+           "              [--demo [--interactive] | --script FILE | --seconds N]\n"
+           "              [--answer yes|no] [--trace]\n"
            "  --target-dir DIR  the staged tree (plugins/, simulator/, languages/); default:\n"
            "                    the parent of this program's directory\n"
            "  --settings DIR    the settings directory handed to the plug-in; a demo\n"
            "                    novell.ini is written there when it has none\n"
            "  --run-dir DIR     where the plug-in and the service library are copied to\n"
            "                    and loaded from (default: a temporary directory)\n"
-           "  --demo            run the lifecycle against the simulated service and stop\n"
-           "  --seconds N       stop after N seconds (demo default: 8)\n"
+           "  --service DIR     take the service library from DIR (the vendor's nmenv1)\n"
+           "                    in place of the simulated service\n"
+           "  --demo            run the demo session against the simulated service\n"
+           "  --interactive     with --demo: leave the prompt to the user after the login\n"
+           "  --script FILE     run the commands of FILE, then stop\n"
+           "  --seconds N       only let the plug-in run for N seconds, then stop\n"
+           "  --trace           also print every request of the plug-in, one line each\n"
            "  --answer yes|no   how question boxes are answered (default: no)\n";
 }
 
@@ -39,6 +44,14 @@ bool parse_options(const std::vector<std::string> &args, Options &out, std::stri
             out.help = true;
         } else if (a == "--demo") {
             out.demo = true;
+        } else if (a == "--interactive") {
+            out.interactive = true;
+        } else if (a == "--trace") {
+            out.trace = true;
+        } else if (a == "--script") {
+            if (!value(out.script)) return false;
+        } else if (a == "--service") {
+            if (!value(out.service_dir)) return false;
         } else if (a == "--target-dir") {
             if (!value(out.target_dir)) return false;
         } else if (a == "--settings") {
@@ -69,13 +82,17 @@ bool parse_options(const std::vector<std::string> &args, Options &out, std::stri
             return false;
         }
     }
+    if (out.interactive && !out.demo) {
+        error = "--interactive goes with --demo";
+        return false;
+    }
+    if (out.demo + !out.script.empty() + out.seconds.has_value() > 1) {
+        error = "choose one of --demo, --script and --seconds";
+        return false;
+    }
     return true;
 }
 
-std::optional<int> run_seconds(const Options &o) {
-    if (o.seconds) return o.seconds;
-    if (o.demo) return kDemoSeconds;
-    return std::nullopt;
-}
+std::optional<int> run_seconds(const Options &o) { return o.seconds; }
 
 } // namespace gw::gwhost

@@ -10,6 +10,9 @@ namespace gw::testing {
 unsigned long os_thread_id();
 // Full path of the running executable, UTF-8; empty when it cannot be told.
 std::string executable_path();
+// Whether standard input / output is an interactive terminal.
+bool stdin_is_terminal();
+bool stdout_is_terminal();
 
 } // namespace gw::testing
 

@@ -14,4 +14,7 @@ std::string executable_path() {
     return std::string(buf, static_cast<size_t>(n));
 }
 
+bool stdin_is_terminal() { return isatty(0) == 1; }
+bool stdout_is_terminal() { return isatty(1) == 1; }
+
 } // namespace gw::testing

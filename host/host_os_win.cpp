@@ -18,4 +18,16 @@ std::string executable_path() {
     return out;
 }
 
+namespace {
+bool is_console(DWORD which) {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(which), &mode) != 0;
+}
+} // namespace
+
+bool stdin_is_terminal() { return is_console(STD_INPUT_HANDLE); }
+// Windows consoles of the host's era do not take the terminal's escape
+// sequences, so styled text stays plain there.
+bool stdout_is_terminal() { return false; }
+
 } // namespace gw::testing

@@ -3,6 +3,8 @@
 // pages costs no look-ups in the converter catalogue.
 #include "platform/codepage.h"
 
+#include "platform/codepage_table.h"
+
 #include <errno.h>
 #include <iconv.h>
 
@@ -123,7 +125,9 @@ bool all_ascii(std::string_view s) {
 
 // Runs `cd` over `in`, appending to `out`. `on_bad` is called with the rest
 // of the input when the converter rejects or cannot finish a sequence; it
-// appends a replacement and returns how many bytes to skip (at least 1).
+// returns how many bytes to skip (at least 1) and sets its second argument
+// to the replacement (a literal). The output only ever grows by doubling, so input full
+// of rejected sequences stays linear.
 template <typename OnBad>
 void run(iconv_t cd, std::string_view in, std::string &out, OnBad on_bad) {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -131,6 +135,7 @@ void run(iconv_t cd, std::string_view in, std::string &out, OnBad on_bad) {
     size_t src_left = in.size();
     size_t used = out.size();
     out.resize(used + in.size() * 4 + 16);
+    std::string_view replacement;
     bool flushing = false; // all input taken: let a stateful converter finish
     for (;;) {
         char *dst = out.data() + used;
@@ -150,17 +155,80 @@ void run(iconv_t cd, std::string_view in, std::string &out, OnBad on_bad) {
         }
         if (flushing) break;
         // EILSEQ or EINVAL: replace what the converter cannot take.
-        out.resize(used);
-        size_t skip = on_bad(std::string_view(src, src_left), out);
-        used = out.size();
+        size_t skip = on_bad(std::string_view(src, src_left), replacement);
         if (skip > src_left) skip = src_left;
         src += skip;
         src_left -= skip;
-        out.resize(used + src_left * 4 + 16);
+        if (out.size() - used < replacement.size() + 16) out.resize(out.size() * 2 + 16);
+        std::memcpy(out.data() + used, replacement.data(), replacement.size());
+        used += replacement.size();
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     out.resize(used);
 }
+
+size_t replace_byte_with_fffd(std::string_view, std::string_view &replacement) {
+    replacement = "\xEF\xBF\xBD";
+    return 1;
+}
+
+size_t replace_character_with_default(std::string_view rest, std::string_view &replacement) {
+    replacement = "?";
+    size_t n = utf8_sequence_length(rest);
+    return n ? n : 1;
+}
+
+// Code pages of one byte per character that glibc converts byte by byte:
+// 1255 and 1258 are left out, since glibc combines a letter and a following
+// accent there into one character.
+bool tabled(int cp) {
+    switch (cp) {
+    case 437:
+    case 737:
+    case 775:
+    case 850:
+    case 852:
+    case 855:
+    case 857:
+    case 860:
+    case 861:
+    case 862:
+    case 863:
+    case 864:
+    case 865:
+    case 866:
+    case 869:
+    case 874:
+    case 1250:
+    case 1251:
+    case 1252:
+    case 1253:
+    case 1254:
+    case 1256:
+    case 1257:
+    case 10000:
+    case 20127:
+    case 20866:
+    case 21866:
+        return true;
+    default:
+        return (cp >= 28591 && cp <= 28599) || cp == 28603 || cp == 28605;
+    }
+}
+
+std::unique_ptr<SingleByteTable> build_table(int cp) {
+    if (!tabled(cp)) return nullptr;
+    iconv_t cd = t_cache.get(cp, true);
+    if (cd == ConverterCache::invalid()) return nullptr;
+    return std::make_unique<SingleByteTable>(
+        [cd](unsigned char b, std::string &out) {
+            char byte = static_cast<char>(b);
+            run(cd, std::string_view(&byte, 1), out, replace_byte_with_fffd);
+        },
+        true);
+}
+
+const SingleByteTable *table_of(int cp) { return single_byte_table(cp, build_table); }
 
 } // namespace
 
@@ -175,10 +243,10 @@ bool codepage_to_utf8(int cp, std::string_view bytes, std::string &out) {
         out.append(bytes);
         return true;
     }
-    run(cd, bytes, out, [](std::string_view, std::string &o) {
-        o.append("\xEF\xBF\xBD");
-        return size_t{1};
-    });
+    if (const SingleByteTable *table = table_of(cp))
+        table->to_utf8(bytes, out);
+    else
+        run(cd, bytes, out, replace_byte_with_fffd);
     return true;
 }
 
@@ -190,11 +258,10 @@ bool utf8_to_codepage(int cp, std::string_view utf8, std::string &out) {
         out.append(utf8);
         return true;
     }
-    run(cd, utf8, out, [](std::string_view rest, std::string &o) {
-        o.push_back('?');
-        size_t n = utf8_sequence_length(rest);
-        return n ? n : size_t{1};
-    });
+    if (const SingleByteTable *table = table_of(cp))
+        table->from_utf8(utf8, out, '?');
+    else
+        run(cd, utf8, out, replace_character_with_default);
     return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "platform/codepage_table.h"
+
 #include <climits>
 
 namespace platform {
@@ -22,14 +24,37 @@ bool to_utf16(UINT cp, std::string_view bytes, std::u16string &wide) {
     wide.resize(static_cast<size_t>(units));
     return true;
 }
+// Code pages of one byte per character become a table: one system call per
+// byte, once. 1255 and 1258 are left to the system, whose converters may
+// combine a letter with a following accent there.
+std::unique_ptr<SingleByteTable> build_table(int cp) {
+    CPINFO info;
+    if (cp == 1255 || cp == 1258 || !GetCPInfo(static_cast<UINT>(cp), &info) ||
+        info.MaxCharSize != 1)
+        return nullptr;
+    return std::make_unique<SingleByteTable>(
+        [cp](unsigned char b, std::string &out) {
+            char byte = static_cast<char>(b);
+            std::u16string wide;
+            if (to_utf16(static_cast<UINT>(cp), std::string_view(&byte, 1), wide))
+                append_utf16_as_utf8(out, wide);
+        },
+        false);
+}
 } // namespace
 
 int system_ansi_codepage() { return static_cast<int>(GetACP()); }
 
 bool codepage_to_utf8(int cp, std::string_view bytes, std::string &out) {
     if (bytes.empty()) return IsValidCodePage(cp == 0 ? GetACP() : static_cast<UINT>(cp)) != 0;
+    if (cp < 0) return false;
+    const int real = cp == 0 ? static_cast<int>(GetACP()) : cp;
+    if (const SingleByteTable *table = single_byte_table(real, build_table)) {
+        table->to_utf8(bytes, out);
+        return true;
+    }
     std::u16string wide;
-    if (cp < 0 || !to_utf16(static_cast<UINT>(cp), bytes, wide)) return false;
+    if (!to_utf16(static_cast<UINT>(cp), bytes, wide)) return false;
     append_utf16_as_utf8(out, wide);
     return true;
 }

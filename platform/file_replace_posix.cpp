@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,6 +8,25 @@
 #include "platform/file_replace.h"
 
 namespace platform {
+
+ReadResult read_whole_file(const std::string &path, std::string &bytes) {
+    bytes.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    char buf[1 << 16];
+    while (ok) {
+        ssize_t r = ::read(fd, buf, sizeof buf);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) ok = false;
+        if (r <= 0) break;
+        bytes.append(buf, static_cast<size_t>(r));
+    }
+    ::close(fd);
+    if (!ok) bytes.clear();
+    return ok ? ReadResult::Read : ReadResult::Failed;
+}
 
 bool write_file_flushed(const std::string &path, const std::string &bytes) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);

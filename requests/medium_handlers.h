@@ -6,7 +6,7 @@
 
 namespace gw {
 
-// Accounts, connections and status (account_requests.cpp).
+// Accounts and connections (account_requests.cpp), status (status_request.cpp).
 int on_account_add(void *record);
 int on_account_remove(void *record);
 int on_account_connect(void *record);

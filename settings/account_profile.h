@@ -24,6 +24,11 @@ namespace gw {
 struct AccountProfile {
     std::string username;
     std::optional<std::string> password;
+    // The stored text of a password that could not be turned back into the
+    // password at start (its key missing for this run, say). While
+    // `password` is unset it is written back unchanged, so that it reads
+    // again once the key is back. Not shown, never used to log in.
+    std::optional<std::string> unread_password;
     std::optional<std::string> server;
     std::optional<std::string> port;
     std::optional<std::string> section;

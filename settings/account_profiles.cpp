@@ -4,6 +4,7 @@
 // from before keeps a valid object, and the same object is listed again when
 // its user name comes back.
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "settings/account_profile.h"
@@ -12,15 +13,12 @@
 namespace gw {
 
 namespace {
-// Both guarded by profile_lock().
-std::vector<std::unique_ptr<AccountProfile>> g_store;
+// All guarded by profile_lock(). There is at most one profile per user name
+// (a name that comes back is listed again as the same object), so both maps
+// are keyed by the name; lookups stay constant time with many accounts.
+std::unordered_map<std::string, std::unique_ptr<AccountProfile>> g_store;
 std::vector<AccountProfile *> g_listed;
-
-bool listed(const AccountProfile *p) {
-    for (const AccountProfile *q : g_listed)
-        if (q == p) return true;
-    return false;
-}
+std::unordered_map<std::string, AccountProfile *> g_listed_by_name;
 } // namespace
 
 std::recursive_mutex &profile_lock() {
@@ -36,13 +34,13 @@ AccountProfile profile_snapshot(const AccountProfile &profile) {
 void reset_profiles_for_start() {
     std::lock_guard<std::recursive_mutex> lock(profile_lock());
     g_listed.clear();
+    g_listed_by_name.clear();
 }
 
 AccountProfile *find_profile(const std::string &name) {
     std::lock_guard<std::recursive_mutex> lock(profile_lock());
-    for (AccountProfile *p : g_listed)
-        if (p->username == name) return p;
-    return nullptr;
+    auto it = g_listed_by_name.find(name);
+    return it == g_listed_by_name.end() ? nullptr : it->second;
 }
 
 // Every field back to its default except the user name, which is never
@@ -51,6 +49,7 @@ AccountProfile *find_profile(const std::string &name) {
 static void reset_to_defaults(AccountProfile &p) {
     const AccountProfile d;
     p.password = d.password;
+    p.unread_password = d.unread_password;
     p.server = d.server;
     p.port = d.port;
     p.section = d.section;
@@ -75,17 +74,16 @@ AccountProfile *find_or_create_profile(const std::string &name) {
     if (AccountProfile *p = find_profile(name)) return p;
     // A profile taken off the list at "start" comes back as the same object,
     // starting over from the defaults like a new one.
-    for (auto &owned : g_store)
-        if (owned->username == name && !listed(owned.get())) {
-            reset_to_defaults(*owned);
-            g_listed.push_back(owned.get());
-            return owned.get();
-        }
-    auto fresh = std::make_unique<AccountProfile>();
-    fresh->username = name;
-    g_listed.push_back(fresh.get());
-    g_store.push_back(std::move(fresh));
-    return g_listed.back();
+    auto &owned = g_store[name];
+    if (owned) {
+        reset_to_defaults(*owned);
+    } else {
+        owned = std::make_unique<AccountProfile>();
+        owned->username = name;
+    }
+    g_listed.push_back(owned.get());
+    g_listed_by_name.emplace(name, owned.get());
+    return owned.get();
 }
 
 std::vector<AccountProfile *> listed_profiles() {

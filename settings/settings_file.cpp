@@ -1,14 +1,15 @@
-// The settings file "novell.ini": read at "start", rewritten whole from
-// memory at "stop" and when the preferences are confirmed.
+// The settings file "novell.ini": read at "start" (in one read, then parsed
+// in memory), rewritten whole from memory at "stop" and when the
+// preferences are confirmed. A save never holds fewer accounts than the file
+// did: sections that could not be read are written back as they stood, and
+// so are passwords that could not be decoded.
 //
 // Reading and writing run on the UI thread; the profile fields are taken
 // under profile_lock() and every call out (host, message boxes) is made
 // without it.
 #include "settings/settings_file.h"
 
-#include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,7 +18,6 @@
 #include "hostapi/plugin_state.h"
 #include "platform/file_replace.h"
 #include "platform/platform.h"
-#include "platform/profile_strings.h"
 #include "settings/language.h"
 #include "settings/password_store.h"
 #include "settings/settings_values.h"
@@ -26,12 +26,14 @@ namespace gw {
 
 namespace {
 
-constexpr const char *kNotFound = "Not found";
-constexpr const char *kEmpty = "Empty";
-
-// Serialises whole saves: two saves racing on the temporary file would
-// corrupt each other.
-std::mutex g_save_mutex;
+// Serialises whole saves (two saves racing on the temporary file would
+// corrupt each other) and guards the two below.
+std::mutex g_file_mutex;
+// The sections of the file read last that name no account.
+std::vector<KeptSection> g_kept;
+// Set when the file was there at "start" but could not be read: saves then
+// leave it alone, since they would write it without its accounts.
+bool g_file_unread = false;
 
 // Writes the file. A password that cannot be protected is left out of it;
 // with `all_passwords` set the file is then not written at all (used where
@@ -59,46 +61,46 @@ void announce_account(const std::string &name, const std::optional<std::string> 
 void load_settings() {
     std::string dir = settings_directory();
     if (dir.empty()) return; // before "load": there is no file of ours to read
-    platform::ProfileReader ini(dir + "novell.ini");
+    std::string text;
+    platform::ReadResult read = platform::read_whole_file(dir + "novell.ini", text);
+
+    SettingsContent content;
+    {
+        std::lock_guard<std::recursive_mutex> lock(profile_lock());
+        content = read_settings_text(text, find_or_create_profile);
+    }
+    {
+        std::lock_guard<std::mutex> lock(g_file_mutex);
+        g_kept = content.kept;
+        g_file_unread = read == platform::ReadResult::Failed;
+    }
 
     std::vector<std::string> unreadable; // accounts whose password did not decode
     bool clear_text_found = false;
-    for (int n = 0;; ++n) {
-        std::string section = "profile " + std::to_string(n);
-        std::string name = ini.get(section.c_str(), "username", kNotFound);
-        if (name == kNotFound) break;
-        AccountProfile *p = find_or_create_profile(name);
-
-        auto text = [&](const char *key) { return ini.get(section.c_str(), key, kEmpty); };
-        std::string password = text("password");
-        std::optional<StoredPassword> stored;
-        if (password != kEmpty) stored = read_stored_password(password, dir);
-        {
-            std::lock_guard<std::recursive_mutex> lock(profile_lock());
-            if (stored) {
-                p->password = stored->password;
-                if (stored->kind == StoredPassword::ClearText) clear_text_found = true;
-            }
-            read_string(text("server"), p->server);
-            read_string(text("port"), p->port);
-            read_string(text("section"), p->section);
-            read_string(text("echoed_name"), p->echoed_name);
-            read_int(text("auto_connect"), p->auto_connect);
-            read_int(text("reconnect"), p->reconnect);
-            read_unsigned(text("reconnect_attempts"), p->reconnect_attempts);
-            read_unsigned(text("reconnect_seconds"), p->reconnect_seconds);
-            read_int(text("save_passwords"), p->save_passwords);
-            read_int(text("status"), p->status);
-            read_unsigned(text("last_connect"), p->last_connect);
-            read_string(text("status_text"), p->status_text);
-            read_int(text("always_accept_conf"), p->always_accept_conf);
+    for (const ReadAccount &account : content.accounts) {
+        if (!account.stored_password) continue;
+        StoredPassword stored = read_stored_password(*account.stored_password, dir);
+        std::lock_guard<std::recursive_mutex> lock(profile_lock());
+        if (stored.kind == StoredPassword::Unreadable) {
+            account.profile->unread_password = account.stored_password;
+            unreadable.push_back(account.profile->username);
+        } else {
+            account.profile->password = stored.password;
+            if (stored.kind == StoredPassword::ClearText) clear_text_found = true;
         }
-        if (stored && stored->kind == StoredPassword::Unreadable) unreadable.push_back(name);
+    }
 
-        AccountProfile copy = profile_snapshot(*p);
+    for (const ReadAccount &account : content.accounts) {
+        AccountProfile copy = profile_snapshot(*account.profile);
         announce_account(copy.username, copy.section, copy.last_connect);
     }
 
+    if (read == platform::ReadResult::Failed)
+        ShowMessageBox(nullptr, platform::MB_ICONWARNING_, "textErrorSettingsUnreadable",
+                       "titleError");
+    if (!content.kept.empty())
+        ShowMessageBox(nullptr, platform::MB_ICONWARNING_, "textErrorSettingsKept", "titleError",
+                       {{"number", static_cast<int>(content.kept.size())}});
     for (const std::string &name : unreadable)
         ShowMessageBox(nullptr, platform::MB_ICONWARNING_, "textErrorPasswordUnreadable",
                        "titleError", {{"username", name}});
@@ -113,7 +115,8 @@ namespace {
 void write_settings(bool all_passwords) {
     std::string dir = settings_directory();
     if (dir.empty()) return; // never a file in the current directory
-    std::lock_guard<std::mutex> save_lock(g_save_mutex);
+    std::lock_guard<std::mutex> save_lock(g_file_mutex);
+    if (g_file_unread) return;
     std::string path = dir + "novell.ini";
     std::string temp = dir + "novell-temp.ini";
 
@@ -123,7 +126,7 @@ void write_settings(bool all_passwords) {
         if (!copy.removed) profiles.push_back(std::move(copy));
     }
     bool password_left_out = false;
-    std::string content = format_settings(profiles, [&](const std::string &password) {
+    std::string content = format_settings(profiles, g_kept, [&](const std::string &password) {
         auto stored = protect_password(password, dir);
         if (!stored) password_left_out = true;
         return stored;

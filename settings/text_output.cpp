@@ -1,4 +1,6 @@
 // The ways a text reaches the user: formatted string, message box, info line.
+#include "settings/text_output.h"
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -8,7 +10,6 @@
 #include "platform/platform.h"
 #include "platform/threads.h"
 #include "settings/language.h"
-#include "settings/text_output.h"
 #include "text/escape.h"
 
 namespace gw {

@@ -2,6 +2,8 @@
 
 #include "platform/codepage.h"
 #include "platform/locale_data.h"
+#include "text/ascii_case.h"
+#include "text/decimal.h"
 #include "text/number_parse.h"
 
 #include <array>
@@ -195,7 +197,7 @@ class RtfScanner {
   public:
     RtfScanner(std::string_view rtf, bool wide)
         : in_(rtf.substr(0, rtf.find('\0'))), wide_(wide),
-          codepage_(platform::locale_ansi_codepage(kEnglishUnitedStates)) {
+          codepage_(wide ? platform::locale_ansi_codepage(kEnglishUnitedStates) : 0) {
         out_.reserve(in_.size() + in_.size() / 4 + 64);
     }
 
@@ -308,7 +310,7 @@ class RtfScanner {
     void flush() {
         if (pending_.empty()) return;
         scratch_.clear();
-        if (!platform::codepage_to_utf8(codepage_, pending_, scratch_)) {
+        if (!platform::codepage_to_utf8(codepage(), pending_, scratch_)) {
             // A code page the system cannot convert: ASCII is kept, every
             // other byte shows as the replacement character.
             for (char b : pending_) {
@@ -362,7 +364,7 @@ class RtfScanner {
         }
         if (w.size() >= 2 && ascii_lower(w[0]) == 'u' && is_digit(w[1])) {
             char16_t unit =
-                static_cast<char16_t>(static_cast<unsigned>(read_int(w.substr(1))) & 0xFFFF);
+                static_cast<char16_t>(static_cast<unsigned>(decimal_int(w.substr(1))) & 0xFFFF);
             scratch_.clear();
             platform::append_utf16_unit_as_utf8(scratch_, unit);
             emit_escaped(scratch_);
@@ -372,38 +374,83 @@ class RtfScanner {
         return rescan ? i : i + 1;
     }
 
+    // Dispatched on the word's first letter; within a letter the words are
+    // tried in the order the rules give them.
     void act(std::string_view w) {
-        if (equals_nocase(w, "b"))
-            out_.append("<b>");
-        else if (equals_nocase(w, "b0"))
-            out_.append("</b>");
-        else if (equals_nocase(w, "i"))
-            out_.append("<i>");
-        else if (equals_nocase(w, "i0"))
-            out_.append("</i>");
-        else if (equals_nocase(w, "ul"))
-            out_.append("<u>");
-        else if (equals_nocase(w, "ulnone"))
-            out_.append("</u>");
-        else if (equals_nocase(w, "line"))
-            out_.append("<br>");
-        else if (starts_with_nocase(w, "cf"))
-            emit_colour_tag("<font color=\"#", read_int(w.substr(2)));
-        else if (starts_with_nocase(w, "highlight"))
-            emit_colour_tag("<font back=\"#", read_int(w.substr(9)));
-        else if (starts_with_nocase(w, "fs")) {
-            out_.append("<font size=\"");
-            append_decimal(out_, read_int(w.substr(2)) / 2);
-            out_.append("\">");
-        } else if (starts_with_nocase(w, "lang")) {
-            codepage_ =
-                platform::locale_ansi_codepage(static_cast<unsigned>(read_int(w.substr(4))));
-        } else if (w.size() >= 2 && ascii_lower(w[0]) == 'f' && is_digit(w[1])) {
-            // Font N is at index N; past the list the system's code page (0).
-            size_t font = static_cast<size_t>(read_int(w.substr(1)));
-            int cp = font < fonts_.size() ? fonts_[font] : 0;
-            if (cp != kUnknownCodepage) codepage_ = cp;
+        switch (ascii_lower(w[0])) {
+        case 'b':
+            if (w.size() == 1)
+                out_.append("<b>");
+            else if (w.size() == 2 && w[1] == '0')
+                out_.append("</b>");
+            break;
+        case 'i':
+            if (w.size() == 1)
+                out_.append("<i>");
+            else if (w.size() == 2 && w[1] == '0')
+                out_.append("</i>");
+            break;
+        case 'u':
+            if (equal_ignoring_case(w, "ul"))
+                out_.append("<u>");
+            else if (equal_ignoring_case(w, "ulnone"))
+                out_.append("</u>");
+            break;
+        case 'l':
+            if (equal_ignoring_case(w, "line"))
+                out_.append("<br>");
+            else if (starts_with_ignoring_case(w, "lang") && wide_)
+                set_language(static_cast<unsigned>(decimal_int(w.substr(4))));
+            break;
+        case 'c':
+            if (w.size() >= 2 && ascii_lower(w[1]) == 'f')
+                emit_colour_tag("<font color=\"#", decimal_int(w.substr(2)));
+            break;
+        case 'h':
+            if (starts_with_ignoring_case(w, "highlight"))
+                emit_colour_tag("<font back=\"#", decimal_int(w.substr(9)));
+            break;
+        case 'f':
+            if (w.size() >= 2 && ascii_lower(w[1]) == 's') {
+                out_.append("<font size=\"");
+                append_decimal(out_, decimal_int(w.substr(2)) / 2);
+                out_.append("\">");
+            } else if (w.size() >= 2 && is_digit(w[1]) && wide_) {
+                // Font N is at index N; past the list the system's code page (0).
+                size_t font = static_cast<size_t>(decimal_int(w.substr(1)));
+                int cp = font < fonts_.size() ? fonts_[font] : 0;
+                if (cp != kUnknownCodepage) set_codepage(cp);
+            }
+            break;
+        default:
+            break;
         }
+    }
+
+    // ---- code page in force (wide-character mode only) ----------------------
+
+    // A \lang word only names the locale: its code page is looked up when
+    // text is next converted, and once per run of words naming one locale.
+    void set_language(unsigned lcid) {
+        codepage_lcid_ = lcid;
+        codepage_known_ = false;
+    }
+
+    void set_codepage(int cp) {
+        codepage_ = cp;
+        codepage_known_ = true;
+    }
+
+    int codepage() {
+        if (!codepage_known_) {
+            if (!resolved_any_ || codepage_lcid_ != resolved_lcid_) {
+                resolved_any_ = true;
+                resolved_lcid_ = codepage_lcid_;
+                resolved_codepage_ = platform::locale_ansi_codepage(codepage_lcid_);
+            }
+            set_codepage(resolved_codepage_);
+        }
+        return codepage_;
     }
 
     // ---- collected groups ---------------------------------------------------
@@ -434,10 +481,10 @@ class RtfScanner {
     void end_group() {
         if (group_kept_) {
             std::string_view g = group_;
-            if (starts_with_nocase(g, "\\colortbl"))
+            if (starts_with_ignoring_case(g, "\\colortbl"))
                 colour_table(g);
-            else if (starts_with_nocase(g, "\\fonttbl"))
-                font_table(g);
+            else if (wide_ && starts_with_ignoring_case(g, "\\fonttbl"))
+                font_table(g); // code pages only matter to converted text
         }
         group_.clear();
         group_kept_ = true;
@@ -451,7 +498,7 @@ class RtfScanner {
             if (end == std::string_view::npos) end = g.size();
             std::string_view token = g.substr(start, end - start);
             start = end + 1;
-            if (token.empty() || !starts_with_nocase(token, "\\red")) continue;
+            if (token.empty() || !starts_with_ignoring_case(token, "\\red")) continue;
             size_t red = token.find("red"), green = token.find("green"), blue = token.find("blue");
             if (red == std::string_view::npos || green == std::string_view::npos ||
                 blue == std::string_view::npos)
@@ -461,10 +508,11 @@ class RtfScanner {
             std::string_view head = token.substr(0, cut);
             size_t red_in_head = head.find("red");
             Rgb c;
-            c.red =
-                red_in_head == std::string_view::npos ? 0 : read_int(head.substr(red_in_head + 3));
-            c.green = read_int(token.substr(green + 5));
-            c.blue = read_int(token.substr(blue + 4));
+            c.red = red_in_head == std::string_view::npos
+                        ? 0
+                        : decimal_int(head.substr(red_in_head + 3));
+            c.green = decimal_int(token.substr(green + 5));
+            c.blue = decimal_int(token.substr(blue + 4));
             colours_.push_back(c);
         }
     }
@@ -472,7 +520,7 @@ class RtfScanner {
     // The number right after a keyword, read from at most 10 characters.
     static int number_after(std::string_view g, size_t pos, size_t keyword) {
         std::string_view rest = g.substr(pos + keyword);
-        return read_int(rest.substr(0, 10));
+        return decimal_int(rest.substr(0, 10));
     }
 
     void font_table(std::string_view g) {
@@ -493,7 +541,7 @@ class RtfScanner {
             if (p != std::string_view::npos) {
                 int cp = charset_to_codepage(number_after(g, p, 9));
                 fonts_.push_back(cp);
-                codepage_ = cp;
+                set_codepage(cp);
             }
         }
     }
@@ -501,6 +549,11 @@ class RtfScanner {
     std::string_view in_;
     bool wide_;
     int codepage_;
+    bool codepage_known_ = true;
+    unsigned codepage_lcid_ = 0; // the locale of the last \lang, when not known
+    bool resolved_any_ = false;
+    unsigned resolved_lcid_ = 0;
+    int resolved_codepage_ = 0; // that of resolved_lcid_
     std::string out_;
     std::string pending_; // wide-character mode only: text not yet converted
     std::string scratch_; // conversion results on their way to the output

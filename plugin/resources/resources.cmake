@@ -8,8 +8,24 @@ set(GW_PNG_IDS 4 111 112 113 114 115 116)
 set(GW_ICON_IDS 106 107 138 139 140 153)
 set(GW_RESOURCE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
+# gw_version.h: the project version (top-level project()) for the version
+# block of plugin.rc. A version without a third number counts it as 0.
+set(GW_VERSION_MAJOR ${PROJECT_VERSION_MAJOR})
+set(GW_VERSION_MINOR ${PROJECT_VERSION_MINOR})
+set(GW_VERSION_PATCH ${PROJECT_VERSION_PATCH})
+foreach(part GW_VERSION_MINOR GW_VERSION_PATCH)
+  if("${${part}}" STREQUAL "")
+    set(${part} 0)
+  endif()
+endforeach()
+set(GW_VERSION_INCLUDE_DIR ${CMAKE_BINARY_DIR}/generated)
+configure_file(${GW_RESOURCE_DIR}/gw_version.h.in ${GW_VERSION_INCLUDE_DIR}/gw_version.h @ONLY)
+
 # Gives `target` (the plug-in code library) gw::register_module_resources().
 function(gw_module_resources target)
+  # Public, so that every program linking the plug-in code finds the header
+  # when it compiles plugin.rc.
+  target_include_directories(${target} PUBLIC ${GW_VERSION_INCLUDE_DIR})
   if(WIN32)
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/plugin/module_resources_win.cpp)
     return()

@@ -1,9 +1,9 @@
 # Runs the staged gwhost --demo and checks its lines.
 if(EMULATOR)
-  execute_process(COMMAND ${EMULATOR} ${STAGED} --demo OUTPUT_VARIABLE out ERROR_VARIABLE err
+  execute_process(COMMAND ${EMULATOR} ${STAGED} --demo --trace OUTPUT_VARIABLE out ERROR_VARIABLE err
     RESULT_VARIABLE rc TIMEOUT 100)
 else()
-  execute_process(COMMAND ${STAGED} --demo OUTPUT_VARIABLE out ERROR_VARIABLE err
+  execute_process(COMMAND ${STAGED} --demo --trace OUTPUT_VARIABLE out ERROR_VARIABLE err
     RESULT_VARIABLE rc TIMEOUT 100)
 endif()
 if(NOT rc EQUAL 0)
@@ -28,6 +28,9 @@ set(expected
   # carol joins the private conversation, which becomes a group one
   "messageMorph from.conn=0[^\n]*to.name=\"Group Conversation\""
   "Carol Clark has joined the conversation."
+  # the readable view beside the trace
+  "\\[#1 Alice Archer\\] Alice Archer: Are we still on for lunch today\\?"
+  "\\[demo\\] Reconnecting every 2 seconds"
   # and the orderly end
   "mediumRemove"
   "plugin_main unload -> 0")

@@ -18,7 +18,8 @@ case "$mode" in
 esac
 
 build=${GW_FUZZ_BUILD:-build/native-fuzz}
-targets=(fuzz_rtf_to_html fuzz_html_to_rtf fuzz_replace_all fuzz_fill_placeholders)
+targets=(fuzz_rtf_to_html fuzz_html_to_rtf fuzz_replace_all fuzz_fill_placeholders fuzz_settings_reader
+  fuzz_text_differential)
 if [ ! -f "$build/build.ninja" ]; then
   cmake --preset native-fuzz -B "$build" -DGW_DIST="$PWD/$build/dist" >/dev/null
 fi
@@ -41,7 +42,7 @@ seed_dir() { # target -> directory of seeds
   mkdir -p "$dir"
   case "$1" in
     fuzz_rtf_to_html)
-      for f in tests/fuzz/seeds/rtf/* ../shared/corpus/rtf/*.rtf; do
+      for f in tests/fuzz/seeds/rtf/* tests/fuzz/seeds/hostile/* ../shared/corpus/rtf/*.rtf; do
         [ -f "$f" ] || continue
         for b in 0 1; do { printf "\\$b"; cat "$f"; } >"$dir/$b-$(basename "$f")"; done
       done ;;
@@ -49,8 +50,13 @@ seed_dir() { # target -> directory of seeds
       for f in tests/fuzz/seeds/html/*; do
         for b in 0 1; do { printf "\\$b"; cat "$f"; } >"$dir/$b-$(basename "$f")"; done
       done ;;
+    fuzz_text_differential)
+      for f in tests/fuzz/seeds/rtf/* tests/fuzz/seeds/html/* tests/fuzz/seeds/hostile/*; do
+        for b in 0 1; do { printf "\\$b"; cat "$f"; } >"$dir/$b-$(basename "$f")"; done
+      done ;;
     fuzz_replace_all) cp tests/fuzz/seeds/replace/* "$dir/" ;;
     fuzz_fill_placeholders) cp tests/fuzz/seeds/placeholders/* "$dir/" ;;
+    fuzz_settings_reader) cp tests/fuzz/seeds/settings/* "$dir/" ;;
   esac
   echo "$dir"
 }
@@ -59,11 +65,13 @@ failed=0
 for target in "${targets[@]}"; do
   dict=()
   case "$target" in
-    fuzz_rtf_to_html) dict=(-dict="$work/rtf.dict") ;;
+    fuzz_rtf_to_html | fuzz_text_differential) dict=(-dict="$work/rtf.dict") ;;
     fuzz_html_to_rtf) dict=(-dict="$dicts/html_tags.dict") ;;
   esac
   seeds=$(seed_dir "$target")
   mkdir -p "$corpora/$target"
+  # The minimised corpus kept in the repository starts every run.
+  if [ -d "tests/fuzz/corpus/$target" ]; then cp -n tests/fuzz/corpus/"$target"/* "$corpora/$target/" 2>/dev/null || true; fi
   for max_len in 1023 65536; do
     echo "== $target, inputs up to $max_len bytes, ${seconds}s"
     # Long inputs from the start in the second run, not after a slow ramp.

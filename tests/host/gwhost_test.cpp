@@ -25,16 +25,20 @@ TEST(GwhostOptions, CommandLines) {
         const char *check; // what the parsed options show, as "demo seconds answer dirs"
     } cases[] = {
         {{}, true, "0 - - ,,"},
-        {{"--demo"}, true, "1 8 - ,,"},
-        {{"--demo", "--seconds", "0", "--answer", "yes"}, true, "1 0 yes ,,"},
-        {{"--seconds", "3", "--answer", "no"}, true, "0 3 no ,,"},
+        {{"--demo"}, true, "1 - - ,,"},
+        {{"--demo", "--interactive", "--trace"}, true, "1i - - ,,"},
+        {{"--seconds", "3", "--answer", "yes"}, true, "0 3 yes ,,"},
         {{"--target-dir", "t", "--settings", "s", "--run-dir", "r"}, true, "0 - - t,s,r"},
+        {{"--script", "f", "--service", "d"}, true, "0 - - ,, f d"},
         {{"--seconds"}, false, ""},
         {{"--seconds", "-1"}, false, ""},
         {{"--seconds", "5x"}, false, ""},
         {{"--answer", "maybe"}, false, ""},
         {{"--settings", ""}, false, ""},
         {{"--frobnicate"}, false, ""},
+        {{"--interactive"}, false, ""},
+        {{"--demo", "--script", "f"}, false, ""},
+        {{"--script", "f", "--seconds", "1"}, false, ""},
     };
     for (const auto &c : cases) {
         std::string joined;
@@ -48,11 +52,13 @@ TEST(GwhostOptions, CommandLines) {
             continue;
         }
         auto seconds = gw::gwhost::run_seconds(o);
-        std::string shown = std::to_string(o.demo) + " " +
+        std::string shown = std::to_string(o.demo) + (o.interactive ? "i" : "") + " " +
                             (seconds ? std::to_string(*seconds) : "-") + " " +
                             (o.answer ? (*o.answer ? "yes" : "no") : "-") + " " + o.target_dir +
-                            "," + o.settings_dir + "," + o.run_dir;
+                            "," + o.settings_dir + "," + o.run_dir +
+                            (o.script.empty() ? "" : " " + o.script + " " + o.service_dir);
         EXPECT_EQ(shown, c.check) << joined;
+        EXPECT_EQ(o.trace, joined.find("--trace") != std::string::npos) << joined;
     }
 }
 
@@ -86,13 +92,13 @@ struct StagedTree {
     }
 };
 
-TEST(Gwhost, DemoRunCopiesThePluginAwayWritesSettingsAndRunsTheLifecycle) {
+TEST(Gwhost, TimedRunCopiesThePluginAwayWritesSettingsAndRunsTheLifecycle) {
     StagedTree tree;
     TempDir work;
     fs::path run = work.path() / "run", settings = work.path() / "settings";
     Options o = tree.options(run, settings);
-    o.demo = true;
     o.seconds = 0;
+    o.trace = true;
     std::ostringstream out;
     std::istringstream in;
     int rc = Session(o, out).run(in);
@@ -132,7 +138,9 @@ TEST(Gwhost, ExistingSettingsAreKept) {
 
 TEST(Gwhost, RefusesRunsItCannotSetUp) {
     StagedTree tree;
-    TempDir work, empty_target;
+    TempDir work, empty_target, damaged_target;
+    fs::create_directories(damaged_target.path() / "plugins");
+    gw::testing::write_file(damaged_target.path() / "plugins" / kPluginFile, "not a library");
     const struct {
         const char *what;
         Options options;
@@ -143,6 +151,12 @@ TEST(Gwhost, RefusesRunsItCannotSetUp) {
          [&] {
              Options o = tree.options(work.path() / "run2", work.path() / "s2");
              o.target_dir = empty_target.path().string();
+             return o;
+         }()},
+        {"a damaged plug-in",
+         [&] {
+             Options o = tree.options(work.path() / "run3", work.path() / "s3");
+             o.target_dir = damaged_target.path().string();
              return o;
          }()},
     };
@@ -162,17 +176,61 @@ TEST(Gwhost, CommandLoopRunsUntilQuitThenStops) {
     TempDir work;
     Options o = tree.options(work.path() / "run", work.path() / "settings");
     std::ostringstream out;
-    std::istringstream in("help\n\nbogus\ncalls eventsStatusRegister\nquit\ncalls\n");
+    o.trace = true;
+    std::istringstream in("help\n\nbogus\ncalls eventsStatusRegister\nopen\nquit\ncalls\n");
     EXPECT_EQ(Session(o, out).run(in), 0);
     std::string log = out.str();
-    for (const char *expected : {"quit: stops the plug-in", "unknown command bogus",
-                                 "eventsStatusRegister status=- display=-", "1 requests"})
+    for (const char *expected :
+         {"quit: stops the plug-in", "unknown command bogus",
+          "eventsStatusRegister status=- display=-", "\n1 requests", "usage: open CONTACT"})
         EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
     // Nothing after quit runs (the second "calls" would list again); stop
     // follows it.
-    size_t listed = log.find("] 1 requests\n");
+    size_t listed = log.find("\n1 requests\n");
     EXPECT_GT(log.find("plugin_main stop"), listed);
     EXPECT_EQ(log.find(" requests\n", listed + 10), log.find(" host requests\n") + 5) << log;
+}
+
+// A command file stops at its first bad line, naming it; the plug-in is
+// stopped and unloaded all the same.
+TEST(Gwhost, CommandFileStopsAtABadLine) {
+    StagedTree tree;
+    const struct {
+        const char *script;
+        const char *shown;
+    } cases[] = {
+        {"# comment\n\nhelp quit\nfrobnicate now\nquit\n",
+         "cmds.txt:4: unknown command frobnicate"},
+        {"wait 0\nsend\nhelp\n", "cmds.txt:2: the script stops here"},
+        {"wait soon\n", "usage: wait SECONDS"},
+    };
+    for (const auto &c : cases) {
+        TempDir work;
+        ASSERT_TRUE(gw::testing::write_file(work.path() / "cmds.txt", c.script));
+        Options o = tree.options(work.path() / "run", work.path() / "settings");
+        o.script = (work.path() / "cmds.txt").string();
+        o.trace = true;
+        std::ostringstream out;
+        std::istringstream in;
+        EXPECT_EQ(Session(o, out).run(in), 2) << c.script;
+        std::string log = out.str();
+        EXPECT_NE(log.find(c.shown), std::string::npos) << c.shown << "\n" << log;
+        EXPECT_EQ(log.find("help: lists"), std::string::npos) << log; // nothing after it ran
+        EXPECT_NE(log.find("plugin_main unload -> 0"), std::string::npos) << log;
+    }
+}
+
+TEST(Gwhost, ServiceDirectoryWithoutTheLibraryIsRefused) {
+    StagedTree tree;
+    TempDir work, service;
+    Options o = tree.options(work.path() / "run", work.path() / "settings");
+    o.service_dir = service.path().string();
+    o.seconds = 0;
+    std::ostringstream out;
+    std::istringstream in;
+    EXPECT_EQ(Session(o, out).run(in), 1);
+    EXPECT_NE(out.str().find(std::string("no service library ") + kServiceFile), std::string::npos)
+        << out.str();
 }
 
 } // namespace

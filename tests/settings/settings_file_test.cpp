@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,8 +17,8 @@
 #include "hostapi/plugin_state.h"
 #include "platform/data_protection.h"
 #include "platform/platform.h"
-#include "platform/profile_strings.h"
 #include "settings/account_profile.h"
+#include "settings/ini_document.h"
 #include "settings/language.h"
 #include "settings/password_store.h"
 #include "settings/settings_file.h"
@@ -223,28 +224,54 @@ TEST_F(Settings, FileHoldsTheListedAccountsNumberedWithoutGaps) {
     EXPECT_EQ(gw::profile_snapshot(*third).reconnect_seconds, 4294967295u);
 }
 
-TEST_F(Settings, ReadingFollowsTheFileRules) {
+TEST_F(Settings, ReadingFollowsTheFileRulesAndASaveKeepsWhatWasThere) {
     struct Case {
         const char *what;
         std::string file;
         std::vector<std::string> accounts;
         std::function<void()> check;
+        // Lines of sections that name no account, to be found in a save.
+        std::vector<std::string> kept = {};
     };
     auto profile = [](const char *name) { return gw::profile_snapshot(*gw::find_profile(name)); };
     std::string long_server(5000, 's');
     const Case cases[] = {
-        {"numbering gap ends the list",
+        {"a gap in the numbering stops nothing",
          "[profile 0]\r\nusername=a\r\n[profile 2]\r\nusername=c\r\n",
-         {"a"},
+         {"a", "c"},
          {}},
-        {"section without username ends the list",
-         "[profile 0]\r\nserver=x\r\n[profile 1]\r\nusername=b\r\n",
+        {"sections are taken in the order of their numbers",
+         "[profile 10]\r\nusername=k\r\n[profile 2]\r\nusername=b\r\n[profile 0]\r\nusername=a\r\n",
+         {"a", "b", "k"},
+         {}},
+        {"a section without username is kept, the ones after it read",
+         "[profile 0]\r\nserver=x\r\n; note\r\n[profile 1]\r\nusername=b\r\n",
+         {"b"},
          {},
-         {}},
+         {"server=x", "; note"}},
         {"\"Not found\" is no user name",
-         "[profile 0]\r\nusername=Not found\r\n[profile 1]\r\nusername=b\r\n",
+         "[profile 0]\r\nusername=Not found\r\nport=1\r\n[profile 1]\r\nusername=b\r\n",
+         {"b"},
          {},
+         {"username=Not found", "port=1"}},
+        {"byte-order mark, CR-only and mixed line ends",
+         "\xEF\xBB\xBF[profile 0]\rusername=a\rserver=s\r[profile 1]\nusername=b\r\n"
+         "port=2\n\r\n",
+         {"a", "b"},
+         [&] {
+             EXPECT_EQ(profile("a").server, "s");
+             EXPECT_EQ(profile("b").port, "2");
+         }},
+        {"damaged section lines",
+         "[profile 0\r\nusername=a\r\n[profile 1]]\r\nusername=b\r\n[profile x]\r\nusername=c\r\n"
+         "[profile 3] trailing\r\nusername=d\r\n",
+         {"a", "b", "d", "c"},
          {}},
+        {"a user named outside any profile section",
+         "username=early\r\nport=5\r\n[novell]\r\nusername=ours\r\n[other]\r\nusername=o\r\n"
+         "[junk]\r\nport=9\r\n",
+         {"early", "o"},
+         [&] { EXPECT_EQ(profile("early").port, "5"); }},
         {"\"Empty\" and missing keys keep the defaults",
          "[profile 0]\r\nusername=a\r\nserver=Empty\r\nreconnect_seconds=Empty\r\n",
          {"a"},
@@ -272,6 +299,10 @@ TEST_F(Settings, ReadingFollowsTheFileRules) {
              EXPECT_EQ(p.port, "1");
              EXPECT_EQ(p.section, "S");
          }},
+        {"two sections of one number are both read",
+         "[profile 0]\r\nusername=a\r\n[profile 0]\r\nusername=b\r\n",
+         {"a", "b"},
+         {}},
         {"names ignore case; blanks and one pair of quotes are dropped",
          "[novell]\r\n[ PROFILE 0 ]\r\n  UserName =  \"carol\"  \r\nSERVER= 'gw host' \r\n"
          "port=\"8300\r\nsection=\"\"quoted\"\"\r\n",
@@ -282,10 +313,10 @@ TEST_F(Settings, ReadingFollowsTheFileRules) {
              EXPECT_EQ(p.port, "\"8300");
              EXPECT_EQ(p.section, "\"quoted\"");
          }},
-        {"a long value is cut to 1023 bytes",
+        {"a long value is read whole",
          "[profile 0]\r\nusername=a\r\nserver=" + long_server + "\r\n",
          {"a"},
-         [&] { EXPECT_EQ(profile("a").server, std::string(1023, 's')); }},
+         [&] { EXPECT_EQ(profile("a").server, long_server); }},
         {"numbers as the C library reads them",
          "[profile 0]\r\nusername=a\r\nauto_connect=  42abc\r\nreconnect=+7\r\n"
          "reconnect_attempts=-2\r\nreconnect_seconds=99999999999999999999999\r\n"
@@ -315,7 +346,52 @@ TEST_F(Settings, ReadingFollowsTheFileRules) {
         restart();
         EXPECT_EQ(listed_names(), c.accounts);
         if (c.check) c.check();
+        // What was read is written back and reads the same again.
+        gw::save_settings();
+        std::vector<std::string> lines = ini_lines();
+        for (const std::string &k : c.kept)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), k), lines.end()) << "lost: " << k;
+        restart();
+        EXPECT_EQ(listed_names(), c.accounts);
+        if (c.check) c.check();
+        gw::save_settings();
+        EXPECT_EQ(ini_lines(), lines) << "a second save differs";
     }
+}
+
+TEST_F(Settings, ValuesTheReaderWouldTrimComeBackWhole) {
+    AccountProfile *p = gw::find_or_create_profile(" spaced name ");
+    for (const std::string v :
+         {" leading", "trailing\t", "\"quoted\"", "'single'", "\"", "a \"b\" c", "'mixed\"", " "}) {
+        SCOPED_TRACE(v);
+        gw::with_profile(*p, [&](AccountProfile &q) { q.status_text = v; });
+        gw::save_settings();
+        restart();
+        ASSERT_EQ(gw::find_profile(" spaced name "), p);
+        EXPECT_EQ(gw::profile_snapshot(*p).status_text, v);
+    }
+}
+
+TEST_F(Settings, AFileThatCannotBeReadIsNeverOverwritten) {
+    gw::LoadLanguage(host_path(GW_LANGUAGE_DIR).c_str());
+    // A directory stands where the file should be: there, but not readable.
+    fs::create_directory(ini());
+    ASSERT_TRUE(write_file(ini() / "inside", "x"));
+    restart();
+    EXPECT_TRUE(listed_names().empty());
+    ASSERT_EQ(host.boxes().size(), 1u);
+    EXPECT_NE(host.boxes()[0].text.find("could not be read"), std::string::npos);
+    gw::find_or_create_profile("new");
+    gw::save_settings();
+    EXPECT_TRUE(fs::is_directory(ini()));
+    EXPECT_FALSE(fs::exists(dir.path() / "novell-temp.ini"));
+
+    // Readable again at the next start: saves go ahead.
+    fs::remove_all(ini());
+    restart();
+    gw::find_or_create_profile("new");
+    gw::save_settings();
+    EXPECT_NE(read_ini().find("username=new"), std::string::npos);
 }
 
 TEST_F(Settings, GarbageFilesReadWithoutHarm) {
@@ -441,23 +517,26 @@ struct Passwords : Settings {
     }
 };
 
-TEST_F(Passwords, StoredProtectedAndReadBack) {
+TEST_F(Passwords, StoredProtectedAndReadBackAtEveryLength) {
     AccountProfile *p = gw::find_or_create_profile("alice");
-    const std::string secret(300, 'k');
-    gw::with_profile(*p, [&](AccountProfile &q) { q.password = secret; });
-    gw::save_settings();
-    std::string stored = stored_password_line();
-    EXPECT_EQ(stored.rfind(gw::kProtectedPasswordPrefix, 0), 0u) << stored;
-    EXPECT_EQ(read_ini().find(secret), std::string::npos);
-    EXPECT_LE(stored.size(), platform::kProfileValueMax);
+    // Around 720 bytes the stored text passes 1023 bytes.
+    for (size_t length : {1, 300, 700, 720, 800, 1023, 4000}) {
+        SCOPED_TRACE(length);
+        const std::string secret(length, '#'); // no base64 digit
+        gw::with_profile(*p, [&](AccountProfile &q) { q.password = secret; });
+        gw::save_settings();
+        std::string stored = stored_password_line();
+        EXPECT_EQ(stored.rfind(gw::kProtectedPasswordPrefix, 0), 0u) << stored;
+        EXPECT_EQ(read_ini().find(secret), std::string::npos);
 
-    restart();
-    EXPECT_EQ(gw::profile_snapshot(*p).password, secret);
+        restart();
+        EXPECT_EQ(gw::profile_snapshot(*p).password, secret);
+        // Saving again protects anew; it still reads back at the second start.
+        gw::save_settings();
+        restart();
+        EXPECT_EQ(gw::profile_snapshot(*p).password, secret);
+    }
     EXPECT_TRUE(password_boxes().empty());
-    // Saving again protects anew; it still reads back.
-    gw::save_settings();
-    restart();
-    EXPECT_EQ(gw::profile_snapshot(*p).password, secret);
 }
 
 TEST_F(Passwords, ClearTextOfAnOlderFileIsReadAndRewrittenProtected) {
@@ -510,10 +589,15 @@ TEST_F(Passwords, DamagedValuesAreRefusedAndTheUserIsTold) {
         auto boxes = password_boxes();
         ASSERT_EQ(boxes.size(), boxes_before + 1);
         EXPECT_NE(boxes.back().text.find("bob"), std::string::npos);
+        // Saves keep the value as it stood.
+        gw::save_settings();
+        EXPECT_EQ(stored_password_line(), d);
     }
-    // An account without its password writes none.
+    // A new password replaces it.
+    gw::with_profile(*p, [](AccountProfile &q) { q.password = "new one"; });
     gw::save_settings();
-    EXPECT_EQ(stored_password_line(), "");
+    restart();
+    EXPECT_EQ(gw::profile_snapshot(*p).password, "new one");
 }
 
 #if !defined(_WIN32)
@@ -528,11 +612,22 @@ TEST_F(Passwords, NativeKeyIsPrivateToTheUserAndBindsTheValues) {
     EXPECT_EQ(fs::status(ini()).permissions() & (fs::perms::group_all | fs::perms::others_all),
               fs::perms::none);
 
+    // Without the key for one run the value cannot be read, and is kept.
+    fs::rename(key, dir.path() / "key.aside");
+    restart();
+    EXPECT_FALSE(gw::profile_snapshot(*p).password);
+    EXPECT_EQ(password_boxes().size(), 1u);
+    gw::save_settings();
+    fs::remove(key); // a new key was made for this run's own values
+    fs::rename(dir.path() / "key.aside", key);
+    restart();
+    EXPECT_EQ(gw::profile_snapshot(*p).password, "s3cret");
+
     // Another key (the file lost and made anew) cannot read the old value.
     fs::remove(key);
     restart();
     EXPECT_FALSE(gw::profile_snapshot(*p).password);
-    EXPECT_EQ(password_boxes().size(), 1u);
+    EXPECT_EQ(password_boxes().size(), 2u);
 }
 
 TEST_F(Passwords, WithoutProtectionNoPasswordIsWrittenAndOldClearTextStays) {
@@ -551,51 +646,57 @@ TEST_F(Passwords, WithoutProtectionNoPasswordIsWrittenAndOldClearTextStays) {
 }
 #endif
 
-// ---- the profile-string reader itself (the system's on Windows) --------------------
+// ---- the INI reader itself ---------------------------------------------------------
 
-TEST(ProfileReader, FollowsTheSystemRules) {
-    TempDir dir{"gw-profile"};
-    fs::path file = dir.path() / "test.ini";
-    ASSERT_TRUE(write_file(file, "[One]\r\n"
-                                 "plain=value\r\n"
-                                 "  padded  =   some value   \r\n"
-                                 "dq=\"quoted value\"\r\n"
-                                 "sq='single'\r\n"
-                                 "half=\"open\r\n"
-                                 "inner=a \"b\" c\r\n"
-                                 "twice=first\r\n"
-                                 "twice=second\r\n"
-                                 "empty=\r\n"
-                                 "long=" +
-                                     std::string(2000, 'L') +
-                                     "\r\n"
-                                     "[two]\r\n"
-                                     "plain=other section\r\n"));
-    platform::ProfileReader reader(file.string());
+TEST(IniDocument, FollowsTheProfileStringRules) {
+    auto sections = gw::parse_ini("[One]\r\n"
+                                  "plain=value\r\n"
+                                  "  padded  =   some value   \r\n"
+                                  "dq=\"quoted value\"\r\n"
+                                  "sq='single'\r\n"
+                                  "half=\"open\r\n"
+                                  "inner=a \"b\" c\r\n"
+                                  "twice=first\r\n"
+                                  "twice=second\r\n"
+                                  "empty=\r\n"
+                                  "bare\r\n"
+                                  ";comment=no\r\n"
+                                  "long=" +
+                                  std::string(2000, 'L') +
+                                  "\r\n"
+                                  "[two]\r\n"
+                                  "plain=other section\r\n");
+    ASSERT_EQ(sections.size(), 2u);
+    EXPECT_EQ(sections[0].name, "One");
+    EXPECT_EQ(sections[0].lines.size(), 12u);
+    EXPECT_EQ(sections[0].lines[1], "  padded  =   some value   ");
     struct Case {
-        const char *section;
+        size_t section;
         const char *key;
-        std::string expected;
+        const char *expected; // null: no such key
     } cases[] = {
-        {"One", "plain", "value"},
-        {"ONE", "PLAIN", "value"},
-        {"one", "padded", "some value"},
-        {"One", "dq", "quoted value"},
-        {"One", "sq", "single"},
-        {"One", "half", "\"open"},
-        {"One", "inner", "a \"b\" c"},
-        {"One", "twice", "first"},
-        {"One", "empty", ""},
-        {"One", "long", std::string(1023, 'L')},
-        {"One", "missing", "DEFAULT"},
-        {"Two", "plain", "other section"},
-        {"Three", "plain", "DEFAULT"},
+        {0, "plain", "value"},
+        {0, "PLAIN", "value"},
+        {0, "padded", "some value"},
+        {0, "dq", "quoted value"},
+        {0, "sq", "single"},
+        {0, "half", "\"open"},
+        {0, "inner", "a \"b\" c"},
+        {0, "twice", "first"},
+        {0, "empty", ""},
+        {0, "bare", ""},
+        {0, ";comment", nullptr},
+        {0, "missing", nullptr},
+        {1, "plain", "other section"},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(reader.get(c.section, c.key, "DEFAULT"), c.expected) << c.section << "/" << c.key;
-
-    platform::ProfileReader missing((dir.path() / "none.ini").string());
-    EXPECT_EQ(missing.get("One", "plain", "Not found"), "Not found");
+    for (const Case &c : cases) {
+        const std::string *v = sections[c.section].find(c.key);
+        auto got = v ? std::optional<std::string>(*v) : std::nullopt;
+        auto expected = c.expected ? std::optional<std::string>(c.expected) : std::nullopt;
+        EXPECT_EQ(got, expected) << c.key;
+    }
+    EXPECT_EQ(*sections[0].find("long"), std::string(2000, 'L'));
+    EXPECT_TRUE(gw::parse_ini("").empty());
 }
 
 TEST(PasswordText, Base64IsStrict) {
