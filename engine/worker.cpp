@@ -455,10 +455,12 @@ void worker_main(void *context) {
         // Nothing may escape the thread; the worker ends, "stop" still joins it.
     }
     g_cycle.clear();
-    {
-        std::lock_guard<std::mutex> lock(g_signal_mutex);
-        g_ended = run->number;
-    }
+    uint64_t number = run->number;
+    run.reset(); // lets go of the service library
+    // Signalled under the lock: a thread given up on touches nothing of the
+    // plug-in after this, so whoever sees the run ended sees it done.
+    std::lock_guard<std::mutex> lock(g_signal_mutex);
+    g_ended = number;
     g_signal.notify_all();
 }
 
