@@ -55,18 +55,31 @@ bool renew_private_conference(Connection &connection, int window_id, const std::
     return nm().NMAddConferenceRecipient(conference, partner.c_str(), 0) == 0;
 }
 
+// Joins the conference of group window `window_id` again.
+bool rejoin_conference(int window_id) {
+    std::optional<ConferencePin> pin;
+    NMCONFERENCE conference = pinned_conference(window_id, pin);
+    if (!pin || !conference) return false;
+    return nm().NMJoinConference(conference, 0) == 0;
+}
+
 } // namespace
 
 bool execute_message_command(Connection &connection, int window_id, const std::string &text) {
     if (send_into(window_id, text)) return true;
     // A message typed while the connection was down finds a conference the
-    // server ended with the old session. Rather than lose it, a private
-    // window starts a new conference with its partner and sends once more.
+    // user left with the old session. Rather than lose it, a private window
+    // starts a new conference with its partner and a group window joins its
+    // conference again; then the message is sent once more. A group whose
+    // conference the server has ended cannot be joined: the message fails.
     std::optional<ConversationView> window = conversation_by_window(window_id);
-    if (!window || window->is_group || window->connection_id != connection.id ||
-        window->peer_name.empty())
-        return false;
-    if (!renew_private_conference(connection, window_id, window->peer_name)) return false;
+    if (!window || window->connection_id != connection.id) return false;
+    if (window->is_group) {
+        if (!rejoin_conference(window_id)) return false;
+    } else {
+        if (window->peer_name.empty()) return false;
+        if (!renew_private_conference(connection, window_id, window->peer_name)) return false;
+    }
     return send_into(window_id, text);
 }
 

@@ -59,7 +59,7 @@ std::optional<ConversationView> find_conversation_and_release(int connection_id,
     return found;
 }
 
-bool bind_conference(int window_id, NMCONFERENCE conference) {
+bool bind_conference(int window_id, NMCONFERENCE conference, bool leave_old) {
     NMCONFERENCE old = nullptr;
     bool found = false;
     {
@@ -70,7 +70,7 @@ bool bind_conference(int window_id, NMCONFERENCE conference) {
             found = true;
         }
     }
-    if (old != conference) retire_conference(old, false);
+    if (old != conference) retire_conference(old, leave_old);
     if (!found) retire_conference(conference, false);
     return found;
 }
