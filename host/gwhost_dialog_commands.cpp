@@ -61,9 +61,12 @@ Outcome cmd_dialog(Session &s, const Args &args) {
     }
     std::vector<void *> before = s.model().dialog_windows();
     uint64_t mark = s.host().mark();
-    if (verb == "text")
-        say_all(s,
-                args.size() > 2 ? type_text(before, id, join(args, 2)) : read_control(before, id));
+    if (verb == "text" && args.size() > 2) {
+        // "" types an empty field.
+        std::string text = join(args, 2);
+        say_all(s, type_text(before, id, text == "\"\"" ? std::string() : text));
+    } else if (verb == "text")
+        say_all(s, read_control(before, id));
     else if (verb == "check")
         say_all(s, set_checked(before, id, args[2] == "on"));
     else if (verb == "select")
@@ -87,7 +90,8 @@ Outcome cmd_dialog(Session &s, const Args &args) {
 void add_dialog_commands(Session &s) {
     s.add_command(
         {"dialogs", "", "lists the plug-in's open dialogs with their controls' ids", cmd_dialogs});
-    s.add_command({"dialog", "text ID [TEXT...] | click ID | check ID on|off | select ID ITEM...",
+    s.add_command({"dialog",
+                   "text ID [TEXT...|\"\"] | click ID | check ID on|off | select ID ITEM...",
                    "reads or types a dialog control's text, presses a button (1 OK, 2 Cancel), "
                    "ticks a check box, chooses a list, combo or tab item",
                    cmd_dialog, 2});
