@@ -52,7 +52,7 @@ bool get_folder(Connection &connection, const std::string &name, bool create, Ow
 // A failed add: the warning, then the contact leaves the registry and the
 // host's contact list.
 void undo_failed_add(Connection &connection, const std::string &name) {
-    ShowMessageBox(nullptr, 48, "textErrorCAdd", "titleError", {{"username", name}});
+    ShowMessageBoxAside(nullptr, 48, "textErrorCAdd", "titleError", {{"username", name}});
     Section section = account_section(connection);
     std::string display_name, contact_name, identity;
     bool listed = false;

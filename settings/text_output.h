@@ -16,6 +16,11 @@ std::string FormatText(const char *key, TextParams params = {});
 // (chosen by the prefix of `caption_key`); returns the button pressed.
 int ShowMessageBox(void *owner, unsigned style, const char *text_key, const char *caption_key,
                    TextParams params = {});
+// The same box, for a thread that must not wait for the user (the worker):
+// the texts are filled here and the box is shown on a thread of its own,
+// which keeps the module loaded until the user has answered.
+void ShowMessageBoxAside(void *owner, unsigned style, const char *text_key, const char *caption_key,
+                         TextParams params = {});
 
 // Posts the filled, HTML-escaped text of `key` into a message window of the
 // connection: window_id -1 is the connection's status window.
