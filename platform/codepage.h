@@ -10,6 +10,8 @@
 
 namespace platform {
 
+class SingleByteTable;
+
 // The code page that 0 stands for: the system's ANSI code page (1252 natively).
 int system_ansi_codepage();
 
@@ -24,6 +26,12 @@ bool codepage_to_utf8(int cp, std::string_view bytes, std::string &out);
 // default character. Returns false, leaving `out` as it was, when the
 // platform cannot convert to `cp`.
 bool utf8_to_codepage(int cp, std::string_view utf8, std::string &out);
+
+// The table by which codepage_to_utf8 converts code page `cp` when it
+// converts every byte on its own, whatever the bytes around it (a
+// single-byte code page); null when it does not. The table lives as long as
+// the process.
+const SingleByteTable *byte_table(int cp);
 
 // True when `byte` opens a two-byte character in code page `cp`.
 bool is_lead_byte(int cp, unsigned char byte);

@@ -1,13 +1,16 @@
 #include "text/rtf_to_html.h"
 
 #include "platform/codepage.h"
+#include "platform/codepage_table.h"
 #include "platform/locale_data.h"
 #include "text/number_parse.h"
+#include "text/output_buffer.h"
 
 #include <array>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace gw {
@@ -54,16 +57,35 @@ namespace {
 constexpr int kUnknownCodepage = 437; // also what an unmapped character set gives
 constexpr unsigned kEnglishUnitedStates = 1033;
 
-// Bytes that end a run of plain body text: the scanner's own, and (outside
-// wide-character mode, where text goes straight out) those HTML escapes.
-constexpr std::array<bool, 256> make_body_stops(bool with_html) {
-    std::array<bool, 256> t{};
-    t['\\'] = t['{'] = t['}'] = t['\r'] = t['\n'] = true;
-    if (with_html) t['&'] = t['<'] = t['>'] = true;
+// Classes of the bytes of the body, outside groups and control words.
+enum BodyClass : unsigned char {
+    kText = 0,   // plain text
+    kControl,    // "\\"
+    kOpen,       // "{"
+    kDropped,    // "}", carriage return, line feed
+    kHtmlSpecial // "&", "<", ">": text that the HTML output escapes
+};
+
+// Outside wide-character mode text goes straight out, so the HTML escapes
+// end a run of it; in wide-character mode they are escaped after conversion.
+constexpr ByteClasses make_body_classes(bool wide) {
+    ByteClasses t{};
+    t['\\'] = kControl;
+    t['{'] = kOpen;
+    t['}'] = t['\r'] = t['\n'] = kDropped;
+    if (!wide) t['&'] = t['<'] = t['>'] = kHtmlSpecial;
     return t;
 }
-constexpr std::array<bool, 256> kBodyStops = make_body_stops(false);
-constexpr std::array<bool, 256> kBodyOrHtmlStops = make_body_stops(true);
+constexpr ByteClasses kNarrowBody = make_body_classes(false);
+constexpr ByteClasses kWideBody = make_body_classes(true);
+
+// Inside a collected group only the braces count.
+constexpr ByteClasses make_group_classes() {
+    ByteClasses t{};
+    t['{'] = t['}'] = 1;
+    return t;
+}
+constexpr ByteClasses kGroupBytes = make_group_classes();
 
 constexpr std::array<bool, 256> make_word_chars() {
     std::array<bool, 256> t{};
@@ -76,7 +98,7 @@ constexpr std::array<bool, 256> make_word_chars() {
 }
 constexpr std::array<bool, 256> kWordChars = make_word_chars();
 
-void append_decimal(std::string &out, int value) {
+void append_decimal(OutputBuffer &out, int value) {
     char buffer[16];
     char *end = buffer + sizeof buffer, *p = end;
     unsigned magnitude =
@@ -90,26 +112,98 @@ void append_decimal(std::string &out, int value) {
 }
 
 // Lower-case hex with at least two digits, as "%02x" writes it.
-void append_hex2(std::string &out, unsigned value) {
+void append_hex2(OutputBuffer &out, unsigned value) {
     static constexpr char digits[] = "0123456789abcdef";
+    if (value < 256) {
+        char *o = out.room(2);
+        o[0] = digits[value >> 4];
+        o[1] = digits[value & 15];
+        out.set_cursor(o + 2);
+        return;
+    }
     char buffer[8];
     char *end = buffer + sizeof buffer, *p = end;
     do {
         *--p = digits[value & 15];
         value >>= 4;
     } while (value);
-    if (end - p < 2) *--p = '0';
     out.append(p, static_cast<size_t>(end - p));
 }
 
 // Bytes that the HTML output cannot take as they are (the line feed only
-// because the last one is remembered).
-constexpr std::array<bool, 256> make_escape_stops() {
-    std::array<bool, 256> t{};
-    t['&'] = t['<'] = t['>'] = t['\0'] = t['\n'] = true;
+// because the last one is remembered, NUL because it is dropped).
+constexpr ByteClasses make_escape_classes() {
+    ByteClasses t{};
+    t['&'] = t['<'] = t['>'] = t['\0'] = t['\n'] = 1;
     return t;
 }
-constexpr std::array<bool, 256> kEscapeStops = make_escape_stops();
+constexpr ByteClasses kEscapeBytes = make_escape_classes();
+
+// The escaped UTF-8 text of every byte of one single-byte code page, so
+// that converted text is written in one step. Built once per code page and
+// thread.
+class EscapedCodepage {
+  public:
+    explicit EscapedCodepage(const platform::SingleByteTable &table) {
+        for (unsigned b = 0; b < 256; ++b) {
+            std::string_view utf8 = table.utf8_of(static_cast<unsigned char>(b));
+            Entry &e = entries_[b];
+            e.line_feed = utf8 == "\n";
+            if (utf8 == "&")
+                utf8 = "&amp;";
+            else if (utf8 == "<")
+                utf8 = "&lt;";
+            else if (utf8 == ">")
+                utf8 = "&gt;";
+            else if (utf8 == std::string_view("", 1))
+                utf8 = {};
+            std::memcpy(e.bytes, utf8.data(), utf8.size());
+            e.size = static_cast<unsigned char>(utf8.size());
+            plain_[b] = utf8.size() == 1 && static_cast<unsigned char>(utf8[0]) == b && !e.line_feed
+                            ? 0
+                            : 1;
+        }
+    }
+
+    // Appends the escaped text of `bytes`; `line_feed` is set to the output
+    // position of the last line feed written, if any.
+    void write(std::string_view bytes, OutputBuffer &out, size_t &line_feed) const {
+        const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes.data());
+        const unsigned char *end = p + bytes.size();
+        for (;;) {
+            p = copy_plain(p, end, plain_, out);
+            if (p == end) return;
+            const Entry &e = entries_[*p++];
+            char *o = out.room(sizeof e.bytes);
+            std::memcpy(o, e.bytes, sizeof e.bytes); // the whole entry; `size` of it counts
+            if (e.line_feed) line_feed = out.size();
+            out.set_cursor(o + e.size);
+        }
+    }
+
+  private:
+    struct Entry {
+        char bytes[8];
+        unsigned char size;
+        bool line_feed;
+    };
+    Entry entries_[256];
+    ByteClasses plain_;
+};
+
+// This thread's escaped tables, one per system table met (there are a few
+// dozen single-byte code pages at most).
+const EscapedCodepage &escaped_codepage(const platform::SingleByteTable *table) {
+    struct Cached {
+        const platform::SingleByteTable *table;
+        std::unique_ptr<EscapedCodepage> escaped;
+    };
+    thread_local std::vector<Cached> cache;
+    for (const Cached &c : cache)
+        if (c.table == table) return *c.escaped;
+    cache.push_back({table, std::make_unique<EscapedCodepage>(*table)});
+    return *cache.back().escaped;
+}
 
 struct Rgb {
     int red, green, blue;
@@ -195,142 +289,173 @@ class RtfScanner {
   public:
     RtfScanner(std::string_view rtf, bool wide)
         : in_(rtf.substr(0, rtf.find('\0'))), wide_(wide),
-          codepage_(wide ? platform::locale_ansi_codepage(kEnglishUnitedStates) : 0) {
-        out_.reserve(in_.size() + in_.size() / 4 + 64);
-    }
+          codepage_(wide ? platform::locale_ansi_codepage(kEnglishUnitedStates) : 0),
+          out_(in_.size() + in_.size() / 4 + 64) {}
 
     std::string run() {
-        const size_t n = in_.size();
-        const std::array<bool, 256> &text_stops = wide_ ? kBodyStops : kBodyOrHtmlStops;
-        size_t i = 0;
-        while (i < n) {
-            const char c = in_[i];
+        const unsigned char *const begin = reinterpret_cast<const unsigned char *>(in_.data());
+        const unsigned char *const end = begin + in_.size();
+        const ByteClasses &body = wide_ ? kWideBody : kNarrowBody;
+        const unsigned char *p = begin;
+        while (p < end) {
             if (depth_ > 0) {
-                if (c == '{') {
+                if (*p == '{') {
                     ++depth_;
                     group_append("{");
-                    ++i;
-                } else if (c == '}') {
+                    ++p;
+                } else if (*p == '}') {
                     if (--depth_ == 0) end_group();
-                    ++i;
+                    ++p;
                 } else {
-                    size_t j = i + 1;
-                    while (j < n && in_[j] != '{' && in_[j] != '}')
-                        ++j;
-                    group_append(in_.substr(i, j - i));
-                    i = j;
+                    const unsigned char *q = p + 1;
+                    while (q < end && !kGroupBytes[*q])
+                        ++q;
+                    group_append(std::string_view(reinterpret_cast<const char *>(p),
+                                                  static_cast<size_t>(q - p)));
+                    p = q;
                 }
-            } else if (c == '\\') {
+                continue;
+            }
+            switch (body[*p]) {
+            case kText:
+                if (wide_) {
+                    const unsigned char *q = p + 1;
+                    while (q < end && !body[*q])
+                        ++q;
+                    pending_.append(reinterpret_cast<const char *>(p), static_cast<size_t>(q - p));
+                    p = q;
+                } else {
+                    p = copy_plain(p, end, body, out_); // nothing in it to escape
+                }
+                break;
+            case kControl: {
                 // The word: letters, digits and apostrophes; one that begins
                 // with an apostrophe (a hex escape) is complete at three.
-                const size_t start = i + 1;
-                size_t j = start;
-                if (j < n && in_[j] == '\'') {
-                    const size_t limit = n - start < 3 ? n : start + 3;
-                    while (j < limit && kWordChars[static_cast<unsigned char>(in_[j])])
-                        ++j;
+                const unsigned char *start = p + 1, *q = start;
+                if (q < end && *q == '\'') {
+                    const unsigned char *limit = end - start < 3 ? end : start + 3;
+                    while (q < limit && kWordChars[*q])
+                        ++q;
                 } else {
-                    while (j < n && kWordChars[static_cast<unsigned char>(in_[j])])
-                        ++j;
+                    while (q < end && kWordChars[*q])
+                        ++q;
                 }
-                if (j == n) break; // a word still open at the end is not acted on
-                i = end_word(start, j);
-            } else if (c == '{') {
+                if (q == end) return finish(); // a word still open at the end is not acted on
+                p = begin +
+                    end_word(static_cast<size_t>(start - begin), static_cast<size_t>(q - begin));
+                break;
+            }
+            case kOpen:
                 if (started_) depth_ = 1;
                 started_ = true;
-                ++i;
-            } else if (c == '}' || c == '\r' || c == '\n') {
-                ++i;
-            } else if (c == '&' || c == '<' || c == '>') {
-                add_text(in_.substr(i, 1));
-                ++i;
-            } else {
-                size_t j = i + 1;
-                while (j < n && !text_stops[static_cast<unsigned char>(in_[j])])
-                    ++j;
-                if (wide_)
-                    pending_.append(in_.data() + i, j - i);
-                else
-                    out_.append(in_.data() + i, j - i); // nothing in it to escape
-                i = j;
+                ++p;
+                break;
+            case kDropped:
+                ++p;
+                break;
+            default: // an HTML special, outside wide-character mode
+                emit_escaped_byte(static_cast<char>(*p));
+                ++p;
+                break;
             }
         }
-        flush();
-        if (last_line_feed_ != std::string::npos) out_.erase(last_line_feed_, 1);
-        replace_emoticons(out_);
-        return std::move(out_);
+        return finish();
     }
 
   private:
+    std::string finish() {
+        flush();
+        std::string html = out_.take();
+        if (last_line_feed_ != std::string::npos) html.erase(last_line_feed_, 1);
+        if (escaped_lt_) replace_emoticons(html);
+        return html;
+    }
+
     // ---- output ---------------------------------------------------------
 
     // Message text reaches the HTML escaped, so that a sender's "<" or "&"
     // shows as typed and cannot make markup. NUL bytes are dropped: the
     // result is a C string for the host.
+    void emit_escaped_byte(char c) {
+        switch (c) {
+        case '&':
+            out_.append_literal("&amp;");
+            break;
+        case '<':
+            out_.append_literal("&lt;");
+            escaped_lt_ = true;
+            break;
+        case '>':
+            out_.append_literal("&gt;");
+            break;
+        case '\n':
+            last_line_feed_ = out_.size();
+            out_.push_back('\n');
+            break;
+        case '\0':
+            break;
+        default:
+            out_.push_back(c);
+            break;
+        }
+    }
+
     void emit_escaped(std::string_view s) {
-        size_t i = 0;
-        while (i < s.size()) {
-            size_t j = i;
-            while (j < s.size() && !kEscapeStops[static_cast<unsigned char>(s[j])])
-                ++j;
-            out_.append(s.data() + i, j - i);
-            if (j == s.size()) break;
-            switch (s[j]) {
-            case '&':
-                out_.append("&amp;");
-                break;
-            case '<':
-                out_.append("&lt;");
-                break;
-            case '>':
-                out_.append("&gt;");
-                break;
-            case '\n':
-                last_line_feed_ = out_.size();
-                out_.push_back('\n');
-                break;
-            default:
-                break; // NUL
-            }
-            i = j + 1;
+        const unsigned char *p = reinterpret_cast<const unsigned char *>(s.data());
+        const unsigned char *end = p + s.size();
+        for (;;) {
+            p = copy_plain(p, end, kEscapeBytes, out_);
+            if (p == end) return;
+            emit_escaped_byte(static_cast<char>(*p++));
         }
     }
 
     // Text bytes in the code page in force. Outside wide-character mode
     // they pass unconverted, so they can go straight to the output.
-    void add_text(std::string_view bytes) {
+    void add_text_byte(char byte) {
         if (wide_)
-            pending_.append(bytes);
+            pending_.push_back(byte);
         else
-            emit_escaped(bytes);
+            emit_escaped_byte(byte);
     }
 
     void flush() {
         if (pending_.empty()) return;
-        scratch_.clear();
-        if (!platform::codepage_to_utf8(codepage(), pending_, scratch_)) {
-            // A code page the system cannot convert: ASCII is kept, every
-            // other byte shows as the replacement character.
-            for (char b : pending_) {
-                if (static_cast<unsigned char>(b) < 0x80)
-                    scratch_.push_back(b);
-                else
-                    scratch_.append("\xEF\xBF\xBD");
-            }
+        const int cp = codepage();
+        if (cp != table_cp_) {
+            table_cp_ = cp;
+            const platform::SingleByteTable *table = platform::byte_table(cp);
+            table_ = table ? &escaped_codepage(table) : nullptr;
         }
-        emit_escaped(scratch_);
+        if (table_) {
+            table_->write(pending_, out_, last_line_feed_);
+            escaped_lt_ = true; // it may have been among them
+        } else {
+            scratch_.clear();
+            if (!platform::codepage_to_utf8(cp, pending_, scratch_)) {
+                // A code page the system cannot convert: ASCII is kept, every
+                // other byte shows as the replacement character.
+                for (char b : pending_) {
+                    if (static_cast<unsigned char>(b) < 0x80)
+                        scratch_.push_back(b);
+                    else
+                        scratch_.append("\xEF\xBF\xBD");
+                }
+            }
+            emit_escaped(scratch_);
+        }
         pending_.clear();
     }
 
     // `open` is the tag up to the "#" of its colour, e.g. <font color="#.
-    void emit_colour_tag(std::string_view open, int position) {
+    template <size_t N> void emit_colour_tag(const char (&open)[N], int position) {
         if (position < 1 || static_cast<size_t>(position) > colours_.size()) return;
         const Rgb &c = colours_[static_cast<size_t>(position) - 1];
-        out_.append(open);
+        out_.append_literal(open);
         append_hex2(out_, static_cast<unsigned>(c.red));
         append_hex2(out_, static_cast<unsigned>(c.green));
         append_hex2(out_, static_cast<unsigned>(c.blue));
-        out_.append("\">");
+        out_.append_literal("\">");
     }
 
     // ---- control words ----------------------------------------------------
@@ -338,28 +463,26 @@ class RtfScanner {
     // The word in_[start, i) has ended at byte i; acts on it and returns
     // where the scan goes on.
     size_t end_word(size_t start, size_t i) {
-        bool rescan = true;
         std::string_view w = in_.substr(start, i - start);
         if (w.empty()) {
             w = in_.substr(i, 1); // a control symbol
             ++i;
+            if (w[0] == '\\' || w[0] == '{' || w[0] == '}') {
+                flush();
+                out_.push_back(w[0]);
+                return i;
+            }
         }
-        const bool hex = w[0] == '\'';
-        if (!hex) flush();
-        if (i < in_.size() && in_[i] == ' ') rescan = false; // the blank only ends the word
-
-        if (w == "\\" || w == "{" || w == "}") {
-            out_.append(w);
-            return i;
-        }
-        if (hex) {
+        if (w[0] == '\'') {
             unsigned value = 0;
             for (char d : w.substr(1))
                 value = value * 16 + static_cast<unsigned>(hex_digit_value(d));
-            char byte = static_cast<char>(value & 0xFF);
-            add_text(std::string_view(&byte, 1));
+            add_text_byte(static_cast<char>(value & 0xFF));
             return i;
         }
+        flush();
+        // A blank after the word only ends it and is dropped.
+        const bool blank = i < in_.size() && in_[i] == ' ';
         if (w.size() >= 2 && ascii_lower(w[0]) == 'u' && is_digit(w[1])) {
             char16_t unit =
                 static_cast<char16_t>(static_cast<unsigned>(read_int(w.substr(1))) & 0xFFFF);
@@ -369,7 +492,7 @@ class RtfScanner {
             return i + 1; // the byte that ended it is dropped
         }
         act(w);
-        return rescan ? i : i + 1;
+        return blank ? i + 1 : i;
     }
 
     // Dispatched on the word's first letter; within a letter the words are
@@ -378,26 +501,26 @@ class RtfScanner {
         switch (ascii_lower(w[0])) {
         case 'b':
             if (w.size() == 1)
-                out_.append("<b>");
+                out_.append_literal("<b>");
             else if (w.size() == 2 && w[1] == '0')
-                out_.append("</b>");
+                out_.append_literal("</b>");
             break;
         case 'i':
             if (w.size() == 1)
-                out_.append("<i>");
+                out_.append_literal("<i>");
             else if (w.size() == 2 && w[1] == '0')
-                out_.append("</i>");
+                out_.append_literal("</i>");
             break;
         case 'u':
             if (equals_nocase(w, "ul"))
-                out_.append("<u>");
+                out_.append_literal("<u>");
             else if (equals_nocase(w, "ulnone"))
-                out_.append("</u>");
+                out_.append_literal("</u>");
             break;
         case 'l':
             if (equals_nocase(w, "line"))
-                out_.append("<br>");
-            else if (starts_with_nocase(w, "lang") && wide_)
+                out_.append_literal("<br>");
+            else if (wide_ && starts_with_nocase(w, "lang"))
                 set_language(static_cast<unsigned>(read_int(w.substr(4))));
             break;
         case 'c':
@@ -410,10 +533,10 @@ class RtfScanner {
             break;
         case 'f':
             if (w.size() >= 2 && ascii_lower(w[1]) == 's') {
-                out_.append("<font size=\"");
+                out_.append_literal("<font size=\"");
                 append_decimal(out_, read_int(w.substr(2)) / 2);
-                out_.append("\">");
-            } else if (w.size() >= 2 && is_digit(w[1]) && wide_) {
+                out_.append_literal("\">");
+            } else if (wide_ && w.size() >= 2 && is_digit(w[1])) {
                 // Font N is at index N; past the list the system's code page (0).
                 size_t font = static_cast<size_t>(read_int(w.substr(1)));
                 int cp = font < fonts_.size() ? fonts_[font] : 0;
@@ -551,7 +674,10 @@ class RtfScanner {
     bool resolved_any_ = false;
     unsigned resolved_lcid_ = 0;
     int resolved_codepage_ = 0; // that of resolved_lcid_
-    std::string out_;
+    OutputBuffer out_;
+    bool escaped_lt_ = false; // "&lt;" written: an emoticon code may be there
+    int table_cp_ = -1;       // the code page flush found `table_` for
+    const EscapedCodepage *table_ = nullptr;
     std::string pending_; // wide-character mode only: text not yet converted
     std::string scratch_; // conversion results on their way to the output
     std::string group_;

@@ -1,0 +1,103 @@
+// The converters' output: a string written through a raw cursor. Space is
+// made before a piece is written, so a hot loop pays one comparison per
+// piece instead of a string's bookkeeping per byte, and runs of text can be
+// copied whole.
+#ifndef GW_TEXT_OUTPUT_BUFFER_H
+#define GW_TEXT_OUTPUT_BUFFER_H
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace gw::text_detail {
+
+class OutputBuffer {
+  public:
+    explicit OutputBuffer(size_t capacity) {
+        buffer_.resize(capacity < 64 ? 64 : capacity);
+        cursor_ = buffer_.data();
+        end_ = cursor_ + buffer_.size();
+    }
+
+    // The cursor, with room for at least `n` bytes behind it.
+    char *room(size_t n) {
+        if (static_cast<size_t>(end_ - cursor_) < n) grow(n);
+        return cursor_;
+    }
+    // The bytes up to `cursor` (got from room) are written.
+    void set_cursor(char *cursor) { cursor_ = cursor; }
+
+    void append(const char *data, size_t n) {
+        room(n);
+        std::memcpy(cursor_, data, n);
+        cursor_ += n;
+    }
+    void append(std::string_view s) { append(s.data(), s.size()); }
+    // A literal: its size is known here, so the copy is a few moves.
+    template <size_t N> void append_literal(const char (&s)[N]) {
+        room(N - 1);
+        std::memcpy(cursor_, s, N - 1);
+        cursor_ += N - 1;
+    }
+    void push_back(char c) {
+        room(1);
+        *cursor_++ = c;
+    }
+
+    size_t size() const { return static_cast<size_t>(cursor_ - buffer_.data()); }
+
+    // The text written; the buffer is empty afterwards.
+    std::string take() {
+        buffer_.resize(size());
+        cursor_ = end_ = nullptr;
+        return std::move(buffer_);
+    }
+
+  private:
+    void grow(size_t n) {
+        const size_t used = size();
+        size_t capacity = buffer_.size() * 2;
+        if (capacity < used + n + 64) capacity = used + n + 64;
+        buffer_.resize(capacity);
+        cursor_ = buffer_.data() + used;
+        end_ = buffer_.data() + buffer_.size();
+    }
+
+    std::string buffer_;
+    char *cursor_;
+    char *end_;
+};
+
+// A class per byte value; 0 marks a byte that is copied as it is.
+using ByteClasses = std::array<unsigned char, 256>;
+
+// Copies the bytes from `p` on while their class is 0 and returns where it
+// stopped (at `end` or at the first byte of another class). Eight bytes are
+// tested at a time with table look-ups only, so the loop needs no
+// instruction set beyond the plainest.
+inline const unsigned char *copy_plain(const unsigned char *p, const unsigned char *end,
+                                       const ByteClasses &classes, OutputBuffer &out) {
+    char *o = out.room(static_cast<size_t>(end - p) + 8);
+    while (end - p >= 8) {
+        std::memcpy(o, p, 8); // written ahead; only what passes the test counts
+        if (classes[p[0]] | classes[p[1]] | classes[p[2]] | classes[p[3]] | classes[p[4]] |
+            classes[p[5]] | classes[p[6]] | classes[p[7]]) {
+            size_t k = 0;
+            while (!classes[p[k]])
+                ++k;
+            out.set_cursor(o + k);
+            return p + k;
+        }
+        p += 8;
+        o += 8;
+    }
+    while (p < end && !classes[*p])
+        *o++ = static_cast<char>(*p++);
+    out.set_cursor(o);
+    return p;
+}
+
+} // namespace gw::text_detail
+
+#endif
