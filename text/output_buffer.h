@@ -14,10 +14,14 @@ namespace gw::text_detail {
 
 class OutputBuffer {
   public:
+    // Room for pieces is made a chunk at a time (a string's new space is
+    // zero-filled; small fills stay cheap), within `capacity` reserved at
+    // once.
+    static constexpr size_t kChunk = 1024;
+
     explicit OutputBuffer(size_t capacity) {
-        buffer_.resize(capacity < 64 ? 64 : capacity);
-        cursor_ = buffer_.data();
-        end_ = cursor_ + buffer_.size();
+        buffer_.reserve(capacity);
+        cursor_ = end_ = buffer_.data();
     }
 
     // The cursor, with room for at least `n` bytes behind it.
@@ -57,9 +61,9 @@ class OutputBuffer {
   private:
     void grow(size_t n) {
         const size_t used = size();
-        size_t capacity = buffer_.size() * 2;
-        if (capacity < used + n + 64) capacity = used + n + 64;
-        buffer_.resize(capacity);
+        size_t next = buffer_.size() + kChunk;
+        if (next < used + n) next = used + n;
+        buffer_.resize(next); // beyond the capacity the string doubles it
         cursor_ = buffer_.data() + used;
         end_ = buffer_.data() + buffer_.size();
     }
@@ -78,19 +82,26 @@ using ByteClasses = std::array<unsigned char, 256>;
 // instruction set beyond the plainest.
 inline const unsigned char *copy_plain(const unsigned char *p, const unsigned char *end,
                                        const ByteClasses &classes, OutputBuffer &out) {
-    char *o = out.room(static_cast<size_t>(end - p) + 8);
-    while (end - p >= 8) {
-        std::memcpy(o, p, 8); // written ahead; only what passes the test counts
-        if (classes[p[0]] | classes[p[1]] | classes[p[2]] | classes[p[3]] | classes[p[4]] |
-            classes[p[5]] | classes[p[6]] | classes[p[7]]) {
-            size_t k = 0;
-            while (!classes[p[k]])
-                ++k;
-            out.set_cursor(o + k);
-            return p + k;
+    char *o;
+    for (;;) { // a chunk of the output at a time
+        const unsigned char *stop =
+            static_cast<size_t>(end - p) > OutputBuffer::kChunk ? p + OutputBuffer::kChunk : end;
+        o = out.room(static_cast<size_t>(stop - p) + 8);
+        while (stop - p >= 8) {
+            std::memcpy(o, p, 8); // written ahead; only what passes the test counts
+            if (classes[p[0]] | classes[p[1]] | classes[p[2]] | classes[p[3]] | classes[p[4]] |
+                classes[p[5]] | classes[p[6]] | classes[p[7]]) {
+                size_t k = 0;
+                while (!classes[p[k]])
+                    ++k;
+                out.set_cursor(o + k);
+                return p + k;
+            }
+            p += 8;
+            o += 8;
         }
-        p += 8;
-        o += 8;
+        if (stop == end) break;
+        out.set_cursor(o);
     }
     while (p < end && !classes[*p])
         *o++ = static_cast<char>(*p++);

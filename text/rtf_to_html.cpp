@@ -98,6 +98,28 @@ constexpr std::array<bool, 256> make_word_chars() {
 }
 constexpr std::array<bool, 256> kWordChars = make_word_chars();
 
+constexpr std::array<unsigned char, 256> make_hex_values() {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = static_cast<unsigned char>(hex_digit_value(static_cast<char>(c)));
+    return t;
+}
+// The value of a hex digit; any other character counts as 0.
+constexpr std::array<unsigned char, 256> kHexValues = make_hex_values();
+
+// The number at the end of a control word, as read_int reads it: the word
+// holds no blank or sign, so only the digits up to the first other
+// character count.
+int word_number(const char *digits, size_t size) {
+    unsigned value = 0;
+    for (size_t k = 0; k < size && is_digit(digits[k]); ++k) {
+        if (value >= 214748364u) // one more digit may leave the range of int
+            return read_int(std::string_view(digits, size));
+        value = value * 10 + static_cast<unsigned>(digits[k] - '0');
+    }
+    return static_cast<int>(value);
+}
+
 void append_decimal(OutputBuffer &out, int value) {
     char buffer[16];
     char *end = buffer + sizeof buffer, *p = end;
@@ -293,27 +315,12 @@ class RtfScanner {
           out_(in_.size() + in_.size() / 4 + 64) {}
 
     std::string run() {
-        const unsigned char *const begin = reinterpret_cast<const unsigned char *>(in_.data());
-        const unsigned char *const end = begin + in_.size();
+        const unsigned char *const end = reinterpret_cast<const unsigned char *>(in_.end());
         const ByteClasses &body = wide_ ? kWideBody : kNarrowBody;
-        const unsigned char *p = begin;
+        const unsigned char *p = reinterpret_cast<const unsigned char *>(in_.data());
         while (p < end) {
             if (depth_ > 0) {
-                if (*p == '{') {
-                    ++depth_;
-                    group_append("{");
-                    ++p;
-                } else if (*p == '}') {
-                    if (--depth_ == 0) end_group();
-                    ++p;
-                } else {
-                    const unsigned char *q = p + 1;
-                    while (q < end && !kGroupBytes[*q])
-                        ++q;
-                    group_append(std::string_view(reinterpret_cast<const char *>(p),
-                                                  static_cast<size_t>(q - p)));
-                    p = q;
-                }
+                p = group_bytes(p, end);
                 continue;
             }
             switch (body[*p]) {
@@ -328,23 +335,10 @@ class RtfScanner {
                     p = copy_plain(p, end, body, out_); // nothing in it to escape
                 }
                 break;
-            case kControl: {
-                // The word: letters, digits and apostrophes; one that begins
-                // with an apostrophe (a hex escape) is complete at three.
-                const unsigned char *start = p + 1, *q = start;
-                if (q < end && *q == '\'') {
-                    const unsigned char *limit = end - start < 3 ? end : start + 3;
-                    while (q < limit && kWordChars[*q])
-                        ++q;
-                } else {
-                    while (q < end && kWordChars[*q])
-                        ++q;
-                }
-                if (q == end) return finish(); // a word still open at the end is not acted on
-                p = begin +
-                    end_word(static_cast<size_t>(start - begin), static_cast<size_t>(q - begin));
+            case kControl:
+                p = control(p + 1, end);
+                if (!p) return finish(); // a word still open at the end is not acted on
                 break;
-            }
             case kOpen:
                 if (started_) depth_ = 1;
                 started_ = true;
@@ -369,6 +363,26 @@ class RtfScanner {
         if (last_line_feed_ != std::string::npos) html.erase(last_line_feed_, 1);
         if (escaped_lt_) replace_emoticons(html);
         return html;
+    }
+
+    // Inside a collected group, at `p`: takes the next brace or the run of
+    // bytes up to it; returns where the scan goes on.
+    const unsigned char *group_bytes(const unsigned char *p, const unsigned char *end) {
+        if (*p == '{') {
+            ++depth_;
+            group_append("{");
+            return p + 1;
+        }
+        if (*p == '}') {
+            if (--depth_ == 0) end_group();
+            return p + 1;
+        }
+        const unsigned char *q = p + 1;
+        while (q < end && !kGroupBytes[*q])
+            ++q;
+        group_append(
+            std::string_view(reinterpret_cast<const char *>(p), static_cast<size_t>(q - p)));
+        return q;
     }
 
     // ---- output ---------------------------------------------------------
@@ -420,7 +434,10 @@ class RtfScanner {
     }
 
     void flush() {
-        if (pending_.empty()) return;
+        if (!pending_.empty()) convert_pending();
+    }
+
+    void convert_pending() {
         const int cp = codepage();
         if (cp != table_cp_) {
             table_cp_ = cp;
@@ -460,39 +477,47 @@ class RtfScanner {
 
     // ---- control words ----------------------------------------------------
 
-    // The word in_[start, i) has ended at byte i; acts on it and returns
-    // where the scan goes on.
-    size_t end_word(size_t start, size_t i) {
-        std::string_view w = in_.substr(start, i - start);
-        if (w.empty()) {
-            w = in_.substr(i, 1); // a control symbol
-            ++i;
-            if (w[0] == '\\' || w[0] == '{' || w[0] == '}') {
-                flush();
-                out_.push_back(w[0]);
-                return i;
-            }
-        }
-        if (w[0] == '\'') {
+    // The control word or symbol after a backslash, from `start`: acts on it
+    // and returns where the scan goes on, or null when the input ends
+    // inside the word.
+    const unsigned char *control(const unsigned char *start, const unsigned char *end) {
+        if (start == end) return nullptr;
+        if (*start == '\'') {
+            // A hex escape: the apostrophe and at most two more characters
+            // of a word; the byte that ends it is looked at again.
+            const unsigned char *q = start + 1;
             unsigned value = 0;
-            for (char d : w.substr(1))
-                value = value * 16 + static_cast<unsigned>(hex_digit_value(d));
-            add_text_byte(static_cast<char>(value & 0xFF));
-            return i;
+            for (int k = 0; k < 2 && q < end && kWordChars[*q]; ++k, ++q)
+                value = value * 16 + kHexValues[*q];
+            if (q == end) return nullptr;
+            add_text_byte(static_cast<char>(value));
+            return q;
         }
+        const unsigned char *q = start;
+        while (q < end && kWordChars[*q])
+            ++q;
+        if (q == end) return nullptr;
         flush();
-        // A blank after the word only ends it and is dropped.
-        const bool blank = i < in_.size() && in_[i] == ' ';
-        if (w.size() >= 2 && ascii_lower(w[0]) == 'u' && is_digit(w[1])) {
+        if (q == start) { // a control symbol: the byte itself
+            const char symbol = static_cast<char>(*q++);
+            if (symbol == '\\' || symbol == '{' || symbol == '}') {
+                out_.push_back(symbol);
+                return q;
+            }
+            return q < end && *q == ' ' ? q + 1 : q; // a blank after it is dropped
+        }
+        const char *w = reinterpret_cast<const char *>(start);
+        const size_t size = static_cast<size_t>(q - start);
+        if (size >= 2 && ascii_lower(w[0]) == 'u' && is_digit(w[1])) {
             char16_t unit =
-                static_cast<char16_t>(static_cast<unsigned>(read_int(w.substr(1))) & 0xFFFF);
+                static_cast<char16_t>(static_cast<unsigned>(word_number(w + 1, size - 1)));
             scratch_.clear();
             platform::append_utf16_unit_as_utf8(scratch_, unit);
             emit_escaped(scratch_);
-            return i + 1; // the byte that ended it is dropped
+            return q + 1; // the byte that ended it is dropped
         }
-        act(w);
-        return blank ? i + 1 : i;
+        act(std::string_view(w, size));
+        return q < end && *q == ' ' ? q + 1 : q; // a blank after it only ends it
     }
 
     // Dispatched on the word's first letter; within a letter the words are
@@ -521,24 +546,24 @@ class RtfScanner {
             if (equals_nocase(w, "line"))
                 out_.append_literal("<br>");
             else if (wide_ && starts_with_nocase(w, "lang"))
-                set_language(static_cast<unsigned>(read_int(w.substr(4))));
+                set_language(static_cast<unsigned>(word_number(w.data() + 4, w.size() - 4)));
             break;
         case 'c':
             if (w.size() >= 2 && ascii_lower(w[1]) == 'f')
-                emit_colour_tag("<font color=\"#", read_int(w.substr(2)));
+                emit_colour_tag("<font color=\"#", word_number(w.data() + 2, w.size() - 2));
             break;
         case 'h':
             if (starts_with_nocase(w, "highlight"))
-                emit_colour_tag("<font back=\"#", read_int(w.substr(9)));
+                emit_colour_tag("<font back=\"#", word_number(w.data() + 9, w.size() - 9));
             break;
         case 'f':
             if (w.size() >= 2 && ascii_lower(w[1]) == 's') {
                 out_.append_literal("<font size=\"");
-                append_decimal(out_, read_int(w.substr(2)) / 2);
+                append_decimal(out_, word_number(w.data() + 2, w.size() - 2) / 2);
                 out_.append_literal("\">");
             } else if (wide_ && w.size() >= 2 && is_digit(w[1])) {
                 // Font N is at index N; past the list the system's code page (0).
-                size_t font = static_cast<size_t>(read_int(w.substr(1)));
+                size_t font = static_cast<size_t>(word_number(w.data() + 1, w.size() - 1));
                 int cp = font < fonts_.size() ? fonts_[font] : 0;
                 if (cp != kUnknownCodepage) set_codepage(cp);
             }
