@@ -42,6 +42,9 @@ bool is_lead_byte(int cp, unsigned char byte);
 // U+FFFD, so the result is valid UTF-8 whatever the unit.
 void append_utf16_unit_as_utf8(std::string &out, char16_t unit);
 
+// The same into `out`; returns the number of bytes written (1 to 3).
+size_t utf16_unit_to_utf8(char16_t unit, char (&out)[3]);
+
 // Appends UTF-16 text as UTF-8, pairing surrogates; lone surrogates become
 // U+FFFD.
 void append_utf16_as_utf8(std::string &out, std::u16string_view text);

@@ -79,9 +79,12 @@ using ByteClasses = std::array<unsigned char, 256>;
 // Copies the bytes from `p` on while their class is 0 and returns where it
 // stopped (at `end` or at the first byte of another class). Eight bytes are
 // tested at a time with table look-ups only, so the loop needs no
-// instruction set beyond the plainest.
-inline const unsigned char *copy_plain(const unsigned char *p, const unsigned char *end,
-                                       const ByteClasses &classes, OutputBuffer &out) {
+// instruction set beyond the plainest. Inlined: it runs once per run of
+// text, and a call would cost as much as a short run.
+[[gnu::always_inline]] inline const unsigned char *copy_plain(const unsigned char *p,
+                                                              const unsigned char *end,
+                                                              const ByteClasses &classes,
+                                                              OutputBuffer &out) {
     char *o;
     for (;;) { // a chunk of the output at a time
         const unsigned char *stop =

@@ -136,19 +136,13 @@ void append_decimal(OutputBuffer &out, int value) {
 // Lower-case hex with at least two digits, as "%02x" writes it.
 void append_hex2(OutputBuffer &out, unsigned value) {
     static constexpr char digits[] = "0123456789abcdef";
-    if (value < 256) {
-        char *o = out.room(2);
-        o[0] = digits[value >> 4];
-        o[1] = digits[value & 15];
-        out.set_cursor(o + 2);
-        return;
-    }
     char buffer[8];
     char *end = buffer + sizeof buffer, *p = end;
     do {
         *--p = digits[value & 15];
         value >>= 4;
     } while (value);
+    if (end - p < 2) *--p = '0';
     out.append(p, static_cast<size_t>(end - p));
 }
 
@@ -469,6 +463,21 @@ class RtfScanner {
         if (position < 1 || static_cast<size_t>(position) > colours_.size()) return;
         const Rgb &c = colours_[static_cast<size_t>(position) - 1];
         out_.append_literal(open);
+        if ((static_cast<unsigned>(c.red) | static_cast<unsigned>(c.green) |
+             static_cast<unsigned>(c.blue)) < 256) { // two digits each
+            static constexpr char digits[] = "0123456789abcdef";
+            char *o = out_.room(8);
+            o[0] = digits[c.red >> 4];
+            o[1] = digits[c.red & 15];
+            o[2] = digits[c.green >> 4];
+            o[3] = digits[c.green & 15];
+            o[4] = digits[c.blue >> 4];
+            o[5] = digits[c.blue & 15];
+            o[6] = '"';
+            o[7] = '>';
+            out_.set_cursor(o + 8);
+            return;
+        }
         append_hex2(out_, static_cast<unsigned>(c.red));
         append_hex2(out_, static_cast<unsigned>(c.green));
         append_hex2(out_, static_cast<unsigned>(c.blue));
@@ -487,9 +496,21 @@ class RtfScanner {
             // of a word; the byte that ends it is looked at again.
             const unsigned char *q = start + 1;
             unsigned value = 0;
-            for (int k = 0; k < 2 && q < end && kWordChars[*q]; ++k, ++q)
-                value = value * 16 + kHexValues[*q];
-            if (q == end) return nullptr;
+            if (end - q > 2) { // the common case, with no end in sight
+                if (kWordChars[q[0]]) {
+                    value = kHexValues[q[0]];
+                    if (kWordChars[q[1]]) {
+                        value = value * 16 + kHexValues[q[1]];
+                        q += 2;
+                    } else {
+                        q += 1;
+                    }
+                }
+            } else {
+                for (int k = 0; k < 2 && q < end && kWordChars[*q]; ++k, ++q)
+                    value = value * 16 + kHexValues[*q];
+                if (q == end) return nullptr;
+            }
             add_text_byte(static_cast<char>(value));
             return q;
         }
@@ -511,10 +532,13 @@ class RtfScanner {
         if (size >= 2 && ascii_lower(w[0]) == 'u' && is_digit(w[1])) {
             char16_t unit =
                 static_cast<char16_t>(static_cast<unsigned>(word_number(w + 1, size - 1)));
-            scratch_.clear();
-            platform::append_utf16_unit_as_utf8(scratch_, unit);
-            emit_escaped(scratch_);
-            return q + 1; // the byte that ended it is dropped
+            char utf8[3];
+            const size_t n = platform::utf16_unit_to_utf8(unit, utf8);
+            if (n == 1)
+                emit_escaped_byte(utf8[0]);
+            else
+                out_.append(utf8, n); // no byte of it is one to escape
+            return q + 1;             // the byte that ended it is dropped
         }
         act(std::string_view(w, size));
         return q < end && *q == ' ' ? q + 1 : q; // a blank after it only ends it
