@@ -25,7 +25,7 @@ class OutputBuffer {
     }
 
     // The cursor, with room for at least `n` bytes behind it.
-    char *room(size_t n) {
+    [[gnu::always_inline]] char *room(size_t n) {
         if (static_cast<size_t>(end_ - cursor_) < n) grow(n);
         return cursor_;
     }
@@ -39,12 +39,12 @@ class OutputBuffer {
     }
     void append(std::string_view s) { append(s.data(), s.size()); }
     // A literal: its size is known here, so the copy is a few moves.
-    template <size_t N> void append_literal(const char (&s)[N]) {
+    template <size_t N> [[gnu::always_inline]] void append_literal(const char (&s)[N]) {
         room(N - 1);
         std::memcpy(cursor_, s, N - 1);
         cursor_ += N - 1;
     }
-    void push_back(char c) {
+    [[gnu::always_inline]] void push_back(char c) {
         room(1);
         *cursor_++ = c;
     }
@@ -59,7 +59,7 @@ class OutputBuffer {
     }
 
   private:
-    void grow(size_t n) {
+    [[gnu::noinline]] void grow(size_t n) {
         const size_t used = size();
         size_t next = buffer_.size() + kChunk;
         if (next < used + n) next = used + n;

@@ -110,7 +110,7 @@ constexpr std::array<unsigned char, 256> kHexValues = make_hex_values();
 // The number at the end of a control word, as read_int reads it: the word
 // holds no blank or sign, so only the digits up to the first other
 // character count.
-int word_number(const char *digits, size_t size) {
+inline int word_number(const char *digits, size_t size) {
     unsigned value = 0;
     for (size_t k = 0; k < size && is_digit(digits[k]); ++k) {
         if (value >= 214748364u) // one more digit may leave the range of int
@@ -248,10 +248,38 @@ int emoticon_index(char high, char low) {
     return index < static_cast<int>(kEmoticonCount) ? index : -1;
 }
 
+// Where emoticon codes may start in the finished HTML: at every "&lt;" the
+// escaping wrote, when it kept count of them, else wherever one is found.
+class EmoticonCandidates {
+  public:
+    // `lt_at`: the output positions of every "&lt;", ascending, or null;
+    // `removed` the position of a byte erased from the output since.
+    EmoticonCandidates(const std::string &html, const std::vector<size_t> *lt_at, size_t removed)
+        : html_(html), lt_at_(lt_at), removed_(removed) {}
+
+    // The first position at or after `from` where a code's prefix stands.
+    size_t next(size_t from) {
+        if (!lt_at_) return html_.find(kEmoticonPrefix, from);
+        for (; k_ < lt_at_->size(); ++k_) {
+            size_t at = (*lt_at_)[k_];
+            if (at > removed_) --at;
+            if (at >= from && html_.compare(at, kEmoticonPrefix.size(), kEmoticonPrefix) == 0)
+                return at;
+        }
+        return std::string::npos;
+    }
+
+  private:
+    const std::string &html_;
+    const std::vector<size_t> *lt_at_;
+    size_t removed_;
+    size_t k_ = 0;
+};
+
 // Replaces the emoticon codes in place, left to right and without looking
 // at replaced text again; every replacement is shorter than its code.
-void replace_emoticons(std::string &html) {
-    size_t hit = html.find(kEmoticonPrefix);
+void replace_emoticons(std::string &html, EmoticonCandidates candidates) {
+    size_t hit = candidates.next(0);
     if (hit == std::string::npos) return;
     const size_t code_size = kEmoticonPrefix.size() + 2 + kEmoticonSuffix.size();
     char *data = html.data();
@@ -274,7 +302,7 @@ void replace_emoticons(std::string &html) {
         } else {
             data[write++] = data[read++];
         }
-        hit = html.find(kEmoticonPrefix, read);
+        hit = candidates.next(read);
     }
     std::memmove(data + write, data + read, html.size() - read);
     write += html.size() - read;
@@ -312,11 +340,13 @@ class RtfScanner {
         const unsigned char *const end = reinterpret_cast<const unsigned char *>(in_.end());
         const ByteClasses &body = wide_ ? kWideBody : kNarrowBody;
         const unsigned char *p = reinterpret_cast<const unsigned char *>(in_.data());
+        // Behind the last byte that cannot be part of a word, every byte can:
+        // a word that starts there is still open at the end.
+        word_end_ = end;
+        while (word_end_ > p && kWordChars[word_end_[-1]])
+            --word_end_;
+        if (word_end_ > p) --word_end_;
         while (p < end) {
-            if (depth_ > 0) {
-                p = group_bytes(p, end);
-                continue;
-            }
             switch (body[*p]) {
             case kText:
                 if (wide_) {
@@ -334,9 +364,13 @@ class RtfScanner {
                 if (!p) return finish(); // a word still open at the end is not acted on
                 break;
             case kOpen:
-                if (started_) depth_ = 1;
-                started_ = true;
                 ++p;
+                if (started_) {
+                    depth_ = 1;
+                    while (depth_ > 0 && p < end)
+                        p = group_bytes(p, end);
+                }
+                started_ = true;
                 break;
             case kDropped:
                 ++p;
@@ -355,7 +389,9 @@ class RtfScanner {
         flush();
         std::string html = out_.take();
         if (last_line_feed_ != std::string::npos) html.erase(last_line_feed_, 1);
-        if (escaped_lt_) replace_emoticons(html);
+        if (escaped_lt_)
+            replace_emoticons(
+                html, EmoticonCandidates(html, lt_counted_ ? &lt_at_ : nullptr, last_line_feed_));
         return html;
     }
 
@@ -390,6 +426,7 @@ class RtfScanner {
             out_.append_literal("&amp;");
             break;
         case '<':
+            if (lt_counted_) count_lt();
             out_.append_literal("&lt;");
             escaped_lt_ = true;
             break;
@@ -406,6 +443,13 @@ class RtfScanner {
             out_.push_back(c);
             break;
         }
+    }
+
+    [[gnu::noinline]] void count_lt() {
+        if (lt_at_.size() < in_.size() / 8)
+            lt_at_.push_back(out_.size());
+        else
+            lt_counted_ = false;
     }
 
     void emit_escaped(std::string_view s) {
@@ -440,7 +484,8 @@ class RtfScanner {
         }
         if (table_) {
             table_->write(pending_, out_, last_line_feed_);
-            escaped_lt_ = true; // it may have been among them
+            escaped_lt_ = true; // it may have been among them, uncounted
+            lt_counted_ = false;
         } else {
             scratch_.clear();
             if (!platform::codepage_to_utf8(cp, pending_, scratch_)) {
@@ -514,10 +559,10 @@ class RtfScanner {
             add_text_byte(static_cast<char>(value));
             return q;
         }
+        if (start > word_end_) return nullptr;
         const unsigned char *q = start;
-        while (q < end && kWordChars[*q])
+        while (kWordChars[*q]) // stops at word_end_ at the latest
             ++q;
-        if (q == end) return nullptr;
         flush();
         if (q == start) { // a control symbol: the byte itself
             const char symbol = static_cast<char>(*q++);
@@ -529,65 +574,60 @@ class RtfScanner {
         }
         const char *w = reinterpret_cast<const char *>(start);
         const size_t size = static_cast<size_t>(q - start);
-        if (size >= 2 && ascii_lower(w[0]) == 'u' && is_digit(w[1])) {
-            char16_t unit =
-                static_cast<char16_t>(static_cast<unsigned>(word_number(w + 1, size - 1)));
-            char utf8[3];
-            const size_t n = platform::utf16_unit_to_utf8(unit, utf8);
-            if (n == 1)
-                emit_escaped_byte(utf8[0]);
-            else
-                out_.append(utf8, n); // no byte of it is one to escape
-            return q + 1;             // the byte that ended it is dropped
-        }
-        act(std::string_view(w, size));
+        if (act(w, size)) return q + 1;
         return q < end && *q == ' ' ? q + 1 : q; // a blank after it only ends it
     }
 
-    // Dispatched on the word's first letter; within a letter the words are
-    // tried in the order the rules give them.
-    void act(std::string_view w) {
-        switch (ascii_lower(w[0])) {
+    // Acts on the word w[0, size), which begins with a letter or digit;
+    // true when the byte that ended it is to be dropped. Dispatched on the
+    // first letter; within a letter the words are tried in the order the
+    // rules give them.
+    bool act(const char *w, size_t size) {
+        switch (w[0] | 0x20) { // lower case for letters; digits stay as they are
         case 'b':
-            if (w.size() == 1)
+            if (size == 1)
                 out_.append_literal("<b>");
-            else if (w.size() == 2 && w[1] == '0')
+            else if (size == 2 && w[1] == '0')
                 out_.append_literal("</b>");
             break;
         case 'i':
-            if (w.size() == 1)
+            if (size == 1)
                 out_.append_literal("<i>");
-            else if (w.size() == 2 && w[1] == '0')
+            else if (size == 2 && w[1] == '0')
                 out_.append_literal("</i>");
             break;
         case 'u':
-            if (equals_nocase(w, "ul"))
+            if (size >= 2 && is_digit(w[1])) {
+                unicode(static_cast<char16_t>(static_cast<unsigned>(word_number(w + 1, size - 1))));
+                return true;
+            }
+            if (equals_nocase({w, size}, "ul"))
                 out_.append_literal("<u>");
-            else if (equals_nocase(w, "ulnone"))
+            else if (equals_nocase({w, size}, "ulnone"))
                 out_.append_literal("</u>");
             break;
         case 'l':
-            if (equals_nocase(w, "line"))
+            if (equals_nocase({w, size}, "line"))
                 out_.append_literal("<br>");
-            else if (wide_ && starts_with_nocase(w, "lang"))
-                set_language(static_cast<unsigned>(word_number(w.data() + 4, w.size() - 4)));
+            else if (wide_ && starts_with_nocase({w, size}, "lang"))
+                set_language(static_cast<unsigned>(word_number(w + 4, size - 4)));
             break;
         case 'c':
-            if (w.size() >= 2 && ascii_lower(w[1]) == 'f')
-                emit_colour_tag("<font color=\"#", word_number(w.data() + 2, w.size() - 2));
+            if (size >= 2 && (w[1] | 0x20) == 'f')
+                emit_colour_tag("<font color=\"#", word_number(w + 2, size - 2));
             break;
         case 'h':
-            if (starts_with_nocase(w, "highlight"))
-                emit_colour_tag("<font back=\"#", word_number(w.data() + 9, w.size() - 9));
+            if (starts_with_nocase({w, size}, "highlight"))
+                emit_colour_tag("<font back=\"#", word_number(w + 9, size - 9));
             break;
         case 'f':
-            if (w.size() >= 2 && ascii_lower(w[1]) == 's') {
+            if (size >= 2 && (w[1] | 0x20) == 's') {
                 out_.append_literal("<font size=\"");
-                append_decimal(out_, word_number(w.data() + 2, w.size() - 2) / 2);
+                append_decimal(out_, word_number(w + 2, size - 2) / 2);
                 out_.append_literal("\">");
-            } else if (wide_ && w.size() >= 2 && is_digit(w[1])) {
+            } else if (wide_ && size >= 2 && is_digit(w[1])) {
                 // Font N is at index N; past the list the system's code page (0).
-                size_t font = static_cast<size_t>(word_number(w.data() + 1, w.size() - 1));
+                size_t font = static_cast<size_t>(word_number(w + 1, size - 1));
                 int cp = font < fonts_.size() ? fonts_[font] : 0;
                 if (cp != kUnknownCodepage) set_codepage(cp);
             }
@@ -595,6 +635,17 @@ class RtfScanner {
         default:
             break;
         }
+        return false;
+    }
+
+    // A Unicode escape's code unit, as UTF-8.
+    void unicode(char16_t unit) {
+        char utf8[3];
+        const size_t n = platform::utf16_unit_to_utf8(unit, utf8);
+        if (n == 1)
+            emit_escaped_byte(utf8[0]);
+        else
+            out_.append(utf8, n); // no byte of it is one to escape
     }
 
     // ---- code page in force (wide-character mode only) ----------------------
@@ -724,8 +775,10 @@ class RtfScanner {
     unsigned resolved_lcid_ = 0;
     int resolved_codepage_ = 0; // that of resolved_lcid_
     OutputBuffer out_;
-    bool escaped_lt_ = false; // "&lt;" written: an emoticon code may be there
-    int table_cp_ = -1;       // the code page flush found `table_` for
+    bool escaped_lt_ = false;   // "&lt;" written: an emoticon code may be there
+    bool lt_counted_ = true;    // lt_at_ holds every "&lt;" written
+    std::vector<size_t> lt_at_; // at most one per 8 input bytes, else not counted
+    int table_cp_ = -1;         // the code page flush found `table_` for
     const EscapedCodepage *table_ = nullptr;
     std::string pending_; // wide-character mode only: text not yet converted
     std::string scratch_; // conversion results on their way to the output
@@ -735,6 +788,7 @@ class RtfScanner {
     std::vector<int> fonts_;
     std::vector<Rgb> colours_;
     bool started_ = false;
+    const unsigned char *word_end_ = nullptr; // see run()
     size_t depth_ = 0;
     size_t last_line_feed_ = std::string::npos;
 };
