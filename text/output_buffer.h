@@ -6,6 +6,7 @@
 #define GW_TEXT_OUTPUT_BUFFER_H
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -110,6 +111,50 @@ using ByteClasses = std::array<unsigned char, 256>;
         *o++ = static_cast<char>(*p++);
     out.set_cursor(o);
     return p;
+}
+
+// Classes of byte pairs: nonzero when either byte of the pair has a class.
+// The same whichever byte of a 16-bit load comes first.
+using PairClasses = std::array<unsigned char, 0x10000>;
+
+constexpr PairClasses make_pair_classes(const ByteClasses &classes) {
+    PairClasses t{};
+    for (unsigned i = 0; i < 0x10000; ++i)
+        t[i] = static_cast<unsigned char>(classes[i & 0xFF] | classes[i >> 8]);
+    return t;
+}
+
+// copy_plain for the hottest text: eight bytes tested in four look-ups of
+// `pairs`, made from `classes` by make_pair_classes.
+[[gnu::always_inline]] inline const unsigned char *
+copy_plain(const unsigned char *p, const unsigned char *end, const ByteClasses &classes,
+           const PairClasses &pairs, OutputBuffer &out) {
+    for (;;) { // a chunk of the output at a time
+        const bool last = static_cast<size_t>(end - p) <= OutputBuffer::kChunk;
+        const unsigned char *stop = last ? end : p + OutputBuffer::kChunk;
+        char *o = out.room(static_cast<size_t>(stop - p) + 8);
+        while (stop - p >= 8) {
+            uint16_t w[4];
+            std::memcpy(w, p, 8);
+            std::memcpy(o, p, 8); // written ahead; only what passes the test counts
+            if (pairs[w[0]] | pairs[w[1]] | pairs[w[2]] | pairs[w[3]]) {
+                // The first pair holding a stop, then which of its two bytes.
+                size_t k = pairs[w[0]] ? 0 : pairs[w[1]] ? 2 : pairs[w[2]] ? 4 : 6;
+                k += classes[p[k]] ? 0 : 1;
+                out.set_cursor(o + k);
+                return p + k;
+            }
+            p += 8;
+            o += 8;
+        }
+        if (last) {
+            while (p < end && !classes[*p])
+                *o++ = static_cast<char>(*p++);
+            out.set_cursor(o);
+            return p;
+        }
+        out.set_cursor(o);
+    }
 }
 
 } // namespace gw::text_detail

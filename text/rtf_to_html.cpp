@@ -78,6 +78,7 @@ constexpr ByteClasses make_body_classes(bool wide) {
 }
 constexpr ByteClasses kNarrowBody = make_body_classes(false);
 constexpr ByteClasses kWideBody = make_body_classes(true);
+constexpr PairClasses kNarrowBodyPairs = make_pair_classes(kNarrowBody);
 
 // Inside a collected group only the braces count.
 constexpr ByteClasses make_group_classes() {
@@ -347,8 +348,8 @@ class RtfScanner {
             --word_end_;
         if (word_end_ > p) --word_end_;
         while (p < end) {
-            switch (body[*p]) {
-            case kText:
+            const unsigned char c = body[*p];
+            if (c == kText) {
                 if (wide_) {
                     const unsigned char *q = p + 1;
                     while (q < end && !body[*q])
@@ -356,14 +357,13 @@ class RtfScanner {
                     pending_.append(reinterpret_cast<const char *>(p), static_cast<size_t>(q - p));
                     p = q;
                 } else {
-                    p = copy_plain(p, end, body, out_); // nothing in it to escape
+                    // Nothing in it to escape.
+                    p = copy_plain(p, end, kNarrowBody, kNarrowBodyPairs, out_);
                 }
-                break;
-            case kControl:
+            } else if (c == kControl) {
                 p = control(p + 1, end);
                 if (!p) return finish(); // a word still open at the end is not acted on
-                break;
-            case kOpen:
+            } else if (c == kOpen) {
                 ++p;
                 if (started_) {
                     depth_ = 1;
@@ -371,14 +371,11 @@ class RtfScanner {
                         p = group_bytes(p, end);
                 }
                 started_ = true;
-                break;
-            case kDropped:
+            } else if (c == kDropped) {
                 ++p;
-                break;
-            default: // an HTML special, outside wide-character mode
+            } else { // an HTML special, outside wide-character mode
                 emit_escaped_byte(static_cast<char>(*p));
                 ++p;
-                break;
             }
         }
         return finish();
@@ -560,9 +557,16 @@ class RtfScanner {
             return q;
         }
         if (start > word_end_) return nullptr;
+        // Stops at word_end_ at the latest, so a byte behind a word byte can
+        // always be read; two at a time.
         const unsigned char *q = start;
-        while (kWordChars[*q]) // stops at word_end_ at the latest
-            ++q;
+        while (kWordChars[q[0]]) {
+            if (!kWordChars[q[1]]) {
+                ++q;
+                break;
+            }
+            q += 2;
+        }
         flush();
         if (q == start) { // a control symbol: the byte itself
             const char symbol = static_cast<char>(*q++);
