@@ -501,7 +501,8 @@ class RtfScanner {
     }
 
     // `open` is the tag up to the "#" of its colour, e.g. <font color="#.
-    template <size_t N> void emit_colour_tag(const char (&open)[N], int position) {
+    template <size_t N>
+    [[gnu::noinline]] void emit_colour_tag(const char (&open)[N], int position) {
         if (position < 1 || static_cast<size_t>(position) > colours_.size()) return;
         const Rgb &c = colours_[static_cast<size_t>(position) - 1];
         out_.append_literal(open);
@@ -625,16 +626,10 @@ class RtfScanner {
                 emit_colour_tag("<font back=\"#", word_number(w + 9, size - 9));
             break;
         case 'f':
-            if (size >= 2 && (w[1] | 0x20) == 's') {
-                out_.append_literal("<font size=\"");
-                append_decimal(out_, word_number(w + 2, size - 2) / 2);
-                out_.append_literal("\">");
-            } else if (wide_ && size >= 2 && is_digit(w[1])) {
-                // Font N is at index N; past the list the system's code page (0).
-                size_t font = static_cast<size_t>(word_number(w + 1, size - 1));
-                int cp = font < fonts_.size() ? fonts_[font] : 0;
-                if (cp != kUnknownCodepage) set_codepage(cp);
-            }
+            if (size >= 2 && (w[1] | 0x20) == 's')
+                font_size(word_number(w + 2, size - 2));
+            else if (wide_ && size >= 2 && is_digit(w[1]))
+                select_font(static_cast<size_t>(word_number(w + 1, size - 1)));
             break;
         default:
             break;
@@ -642,8 +637,20 @@ class RtfScanner {
         return false;
     }
 
+    [[gnu::noinline]] void font_size(int half_points) {
+        out_.append_literal("<font size=\"");
+        append_decimal(out_, half_points / 2);
+        out_.append_literal("\">");
+    }
+
+    // Font N is at index N; past the list the system's code page (0).
+    [[gnu::noinline]] void select_font(size_t font) {
+        int cp = font < fonts_.size() ? fonts_[font] : 0;
+        if (cp != kUnknownCodepage) set_codepage(cp);
+    }
+
     // A Unicode escape's code unit, as UTF-8.
-    void unicode(char16_t unit) {
+    [[gnu::noinline]] void unicode(char16_t unit) {
         char utf8[3];
         const size_t n = platform::utf16_unit_to_utf8(unit, utf8);
         if (n == 1)
