@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "text/language_lookup.h"
 #include "text/number_parse.h"
+#include "text/output_buffer.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,15 @@ using namespace text_detail;
 namespace {
 
 constexpr int kStartCodepage = 1252;
+
+// Bytes written as hex escapes.
+constexpr ByteClasses make_high_bytes() {
+    ByteClasses t{};
+    for (int b = 0x80; b < 0x100; ++b)
+        t[b] = 1;
+    return t;
+}
+constexpr ByteClasses kHighBytes = make_high_bytes();
 constexpr std::string_view kDefaultFace = "Arial";
 
 // Each component 0 to 255.
@@ -87,15 +97,15 @@ struct Language {
 class HtmlToRtf {
   public:
     HtmlToRtf(std::string_view html, bool wide)
-        : in_(html), wide_(wide), last_gt_(html.rfind('>')) {}
+        : in_(html), wide_(wide), last_gt_(html.rfind('>')),
+          out_(html.size() + html.size() / 2 + 256) {}
 
     std::string run() {
         collect();
         pass_ = 2;
-        out_.reserve(in_.size() + in_.size() / 2 + 256);
         write_header();
         write_body();
-        return std::move(out_);
+        return out_.take();
     }
 
   private:
@@ -137,11 +147,10 @@ class HtmlToRtf {
     }
 
     const Language &language(std::string_view tag) {
-        auto it = languages_.find(std::string(tag));
+        auto it = languages_.find(tag);
         if (it == languages_.end()) {
             unsigned lcid = language_tag_to_lcid(tag);
-            it = languages_.emplace(std::string(tag), Language{lcid, lcid_to_charset(lcid), -1})
-                     .first;
+            it = languages_.emplace(tag, Language{lcid, lcid_to_charset(lcid), -1}).first;
         }
         if (it->second.codepage < 0 && pass_ == 2)
             it->second.codepage = language_tag_to_codepage(tag);
@@ -196,11 +205,14 @@ class HtmlToRtf {
         std::string_view face = face_ ? *face_ : kDefaultFace;
         out_.append("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl");
         if (charsets_.empty()) {
-            out_.append("{\\f0\\fnil\\fcharset0 ").append(face).append(";}}\r\n");
+            out_.append("{\\f0\\fnil\\fcharset0 ");
+            out_.append(face);
+            out_.append(";}}\r\n");
         } else {
             for (size_t k = 0; k < charsets_.size(); ++k) {
                 appendf("{\\f%lld\\fnil\\fcharset%lld ", static_cast<long long>(k), charsets_[k]);
-                out_.append(face).append(";}");
+                out_.append(face);
+                out_.append(";}");
             }
             out_.append("}\r\n");
         }
@@ -223,48 +235,87 @@ class HtmlToRtf {
         const size_t n = in_.size();
         size_t i = 0;
         while (i < n) {
-            if (in_[i] != '<') {
-                size_t lt = in_.find('<', i);
-                if (lt == std::string_view::npos) lt = n;
-                pending_.append(in_.substr(i, lt - i));
-                i = lt;
-                continue;
+            const size_t lt = in_.find('<', i);
+            if (lt == std::string_view::npos || !opens_tag(lt)) {
+                write_tail(i);
+                break;
             }
-            if (!opens_tag(i)) {
-                // Straight to the output, ahead of any pending text.
-                append_direct("<<");
-                ++i;
-                continue;
-            }
-            write_pending();
-            i = write_tag(i);
+            if (lt > i) write_text(in_.substr(i, lt - i));
+            i = write_tag(lt);
         }
-        write_pending();
         append_direct("\\par\r\n}");
     }
 
+    // From `from` on no "<" opens a tag: each goes straight to the output as
+    // "<<", ahead of the text around them, which is written after them all.
+    void write_tail(size_t from) {
+        std::string_view rest = in_.substr(from);
+        size_t lt = rest.find('<');
+        if (lt == std::string_view::npos) {
+            write_text(rest);
+            return;
+        }
+        tail_.clear();
+        while (lt != std::string_view::npos) {
+            append_direct("<<");
+            tail_.append(rest.substr(0, lt));
+            rest.remove_prefix(lt + 1);
+            lt = rest.find('<');
+        }
+        tail_.append(rest);
+        write_text(tail_);
+    }
+
     // Writes the tag that opens at `lt`; returns where the walk goes on.
+    // The name is matched by its start, in the order: FONT, BODY, /BODY,
+    // HTML, /HTML, BR, B, /B, I, /I, U, /U.
     size_t write_tag(size_t lt) {
-        size_t name_at = name_start(in_, lt);
-        std::string_view name = in_.substr(name_at);
-        std::string_view inner = inner_text(lt);
-        size_t behind = lt + 1 + inner.size() + 1;
-        static constexpr std::string_view silent[] = {"body", "/body", "html", "/html"};
-        static constexpr std::pair<std::string_view, std::string_view> words[] = {
-            {"br", "\\line "}, {"b", "\\b "},  {"/b", "\\b0 "},     {"i", "\\i "},
-            {"/i", "\\i0 "},   {"u", "\\ul "}, {"/u", "\\ulnone "},
-        };
-        if (starts_with_nocase(name, "font")) {
+        const size_t name_at = name_start(in_, lt);
+        const std::string_view name = in_.substr(name_at);
+        const std::string_view inner = inner_text(lt);
+        const size_t behind = lt + 1 + inner.size() + 1;
+        switch (ascii_lower(name[0])) { // a ">" follows, so the name is not empty
+        case 'f':
+            if (!starts_with_nocase(name, "font")) break;
             write_font_attributes(inner);
             return behind;
-        }
-        for (std::string_view s : silent)
-            if (starts_with_nocase(name, s)) return behind;
-        for (const auto &[prefix, word] : words) {
-            if (starts_with_nocase(name, prefix)) {
-                append_direct(word);
+        case 'b':
+            if (starts_with_nocase(name, "body")) return behind;
+            if (name.size() > 1 && ascii_lower(name[1]) == 'r')
+                append_direct("\\line ");
+            else
+                append_direct("\\b ");
+            return behind;
+        case 'h':
+            if (!starts_with_nocase(name, "html")) break;
+            return behind;
+        case 'i':
+            append_direct("\\i ");
+            return behind;
+        case 'u':
+            append_direct("\\ul ");
+            return behind;
+        case '/':
+            switch (name.size() > 1 ? ascii_lower(name[1]) : '\0') {
+            case 'b':
+                if (starts_with_nocase(name, "/body")) return behind;
+                append_direct("\\b0 ");
                 return behind;
+            case 'h':
+                if (!starts_with_nocase(name, "/html")) break;
+                return behind;
+            case 'i':
+                append_direct("\\i0 ");
+                return behind;
+            case 'u':
+                append_direct("\\ulnone ");
+                return behind;
+            default:
+                break;
             }
+            break;
+        default:
+            break;
         }
         // Not ours: "<" and the name's first byte, then the rest as text.
         append_direct("<");
@@ -303,8 +354,8 @@ class HtmlToRtf {
         return it == colour_positions_.end() ? 0 : it->second;
     }
 
-    void append_direct(std::string_view s) {
-        out_.append(s);
+    template <size_t N> void append_direct(const char (&s)[N]) {
+        out_.append_literal(s);
         at_header_end_ = false;
     }
 
@@ -316,22 +367,24 @@ class HtmlToRtf {
                ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-');
     }
 
-    void write_pending() {
-        if (pending_.empty()) return;
-        std::string_view bytes = pending_;
+    // A run of plain text: in wide-character mode converted from UTF-8 to
+    // the code page in force, then written with every byte of 0x80 or more
+    // as a hex escape.
+    void write_text(std::string_view run) {
+        if (run.empty()) return;
+        std::string_view bytes = run;
         int cp = 0; // the code page the bytes are in: the system's when unconverted
         if (wide_) {
             converted_.clear();
             cp = codepage_;
-            if (!platform::utf8_to_codepage(cp, pending_, converted_)) {
+            if (!platform::utf8_to_codepage(cp, run, converted_)) {
                 cp = 0;
                 converted_.clear();
-                if (!platform::utf8_to_codepage(cp, pending_, converted_)) {
+                if (!platform::utf8_to_codepage(cp, run, converted_)) {
                     converted_.clear();
-                    for (size_t i = 0; i < pending_.size();) {
-                        size_t len =
-                            platform::utf8_sequence_length(std::string_view(pending_).substr(i));
-                        converted_.push_back(len == 1 ? pending_[i] : '?');
+                    for (size_t i = 0; i < run.size();) {
+                        size_t len = platform::utf8_sequence_length(run.substr(i));
+                        converted_.push_back(len == 1 ? run[i] : '?');
                         i += len ? len : 1;
                     }
                 }
@@ -340,24 +393,34 @@ class HtmlToRtf {
         }
         if (at_header_end_ && !bytes.empty() && absorbed_by_header(bytes[0])) out_.push_back(' ');
         at_header_end_ = false;
+        if (cp != lead_cp_) {
+            lead_cp_ = cp;
+            single_byte_ = platform::byte_table(cp) != nullptr;
+        }
+        write_escaped(bytes, cp);
+    }
+
+    void write_escaped(std::string_view bytes, int cp) {
         static constexpr char hex[] = "0123456789abcdef";
         auto append_hex = [&](unsigned char b) {
-            char e[4] = {'\\', '\'', hex[b >> 4], hex[b & 15]};
-            out_.append(e, 4);
+            char *o = out_.room(4);
+            o[0] = '\\';
+            o[1] = '\'';
+            o[2] = hex[b >> 4];
+            o[3] = hex[b & 15];
+            out_.set_cursor(o + 4);
         };
-        for (size_t i = 0; i < bytes.size(); ++i) {
-            unsigned char b = static_cast<unsigned char>(bytes[i]);
-            if (b < 0x80) {
-                out_.push_back(static_cast<char>(b));
-                continue;
-            }
+        const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes.data());
+        const unsigned char *end = p + bytes.size();
+        for (;;) {
+            p = copy_plain(p, end, kHighBytes, out_);
+            if (p == end) return;
+            const unsigned char b = *p++;
             append_hex(b);
             // The second byte of a double-byte character may be a backslash
             // or a brace: written as it is it would break the document.
-            if (i + 1 < bytes.size() && platform::is_lead_byte(cp, b))
-                append_hex(static_cast<unsigned char>(bytes[++i]));
+            if (!single_byte_ && p < end && platform::is_lead_byte(cp, b)) append_hex(*p++);
         }
-        pending_.clear();
     }
 
     std::string_view in_;
@@ -368,12 +431,14 @@ class HtmlToRtf {
     std::unordered_map<uint32_t, size_t> colour_positions_; // colour -> position from 1
     std::vector<int> charsets_;
     std::optional<std::string_view> face_;
-    std::unordered_map<std::string, Language> languages_;
+    std::unordered_map<std::string_view, Language> languages_; // tags in the input
     int pass_ = 1;
     int codepage_ = kStartCodepage;
-    std::string pending_;
+    int lead_cp_ = -1;         // the code page single_byte_ was found for
+    bool single_byte_ = false; // no byte of lead_cp_ opens a two-byte character
+    std::string tail_;         // the text behind the last tag
     std::string converted_;
-    std::string out_;
+    OutputBuffer out_;
     bool header_ends_in_letter_ = false;
     bool at_header_end_ = false;
 };
