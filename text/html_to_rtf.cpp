@@ -28,6 +28,14 @@ constexpr ByteClasses make_high_bytes() {
     return t;
 }
 constexpr ByteClasses kHighBytes = make_high_bytes();
+
+// Bytes that end a run of unconverted text: hex escapes and tags.
+constexpr ByteClasses make_text_stops() {
+    ByteClasses t = make_high_bytes();
+    t['<'] = 1;
+    return t;
+}
+constexpr ByteClasses kTextStops = make_text_stops();
 constexpr std::string_view kDefaultFace = "Arial";
 
 // Each component 0 to 255.
@@ -44,12 +52,42 @@ Rgb parse_colour(std::string_view value) {
 
 // The attributes of a FONT tag's inner text (between "<" and ">"), in the
 // order written: `visit(name, value)` for each.
+// Position of the first `c` at or after `from` in a tag's short text; a
+// plain loop costs less there than a call to the library's search.
+size_t find_in_tag(std::string_view s, char c, size_t from) {
+    for (size_t i = from; i < s.size(); ++i)
+        if (s[i] == c) return i;
+    return std::string_view::npos;
+}
+
+// The FONT attributes the converter reads (names compared without regard
+// to case).
+enum class Attribute { kOther, kColor, kBack, kFace, kLang, kSize };
+
+Attribute attribute_of(std::string_view name) {
+    if (name.size() == 5)
+        return equals_nocase(name, "color") ? Attribute::kColor : Attribute::kOther;
+    if (name.size() != 4) return Attribute::kOther;
+    switch (ascii_lower(name[0])) {
+    case 'b':
+        return equals_nocase(name, "back") ? Attribute::kBack : Attribute::kOther;
+    case 'f':
+        return equals_nocase(name, "face") ? Attribute::kFace : Attribute::kOther;
+    case 'l':
+        return equals_nocase(name, "lang") ? Attribute::kLang : Attribute::kOther;
+    case 's':
+        return equals_nocase(name, "size") ? Attribute::kSize : Attribute::kOther;
+    default:
+        return Attribute::kOther;
+    }
+}
+
 template <typename Visit> void for_each_attribute(std::string_view inner, Visit visit) {
-    size_t pos = inner.find(' ');
+    size_t pos = find_in_tag(inner, ' ', 0);
     if (pos == std::string_view::npos) return;
     ++pos;
     for (;;) {
-        size_t eq = inner.find('=', pos);
+        size_t eq = find_in_tag(inner, '=', pos);
         if (eq == std::string_view::npos) return;
         size_t name_start = pos;
         while (name_start < eq && inner[name_start] == ' ')
@@ -60,12 +98,12 @@ template <typename Visit> void for_each_attribute(std::string_view inner, Visit 
             ++v;
         std::string_view value;
         if (v < inner.size() && inner[v] == '"') {
-            size_t close = inner.find('"', v + 1);
+            size_t close = find_in_tag(inner, '"', v + 1);
             if (close == std::string_view::npos) return; // unclosed quote: the attribute is dropped
             value = inner.substr(v + 1, close - v - 1);
             pos = close + 1;
         } else {
-            size_t space = inner.find(' ', v);
+            size_t space = find_in_tag(inner, ' ', v);
             if (space == std::string_view::npos) {
                 value = inner.substr(v);
                 pos = inner.size();
@@ -131,14 +169,37 @@ class HtmlToRtf {
                 next = i + 2;
                 if (starts_with_nocase(in_.substr(name_start(in_, i)), "font")) {
                     std::string_view inner = inner_text(i);
+                    // What the tag writes is known now: kept for the second
+                    // pass, which meets the same tag again.
+                    font_tags_.push_back({i, font_attributes_.size(), 0});
                     for_each_attribute(inner, [&](std::string_view name, std::string_view value) {
-                        if (equals_nocase(name, "color") || equals_nocase(name, "back"))
-                            add_colour(parse_colour(value));
-                        else if (equals_nocase(name, "face"))
+                        switch (attribute_of(name)) {
+                        case Attribute::kColor:
+                            font_attributes_.push_back(
+                                {FontAttribute::kColour, add_colour(parse_colour(value)), nullptr});
+                            break;
+                        case Attribute::kBack:
+                            font_attributes_.push_back(
+                                {FontAttribute::kBack, add_colour(parse_colour(value)), nullptr});
+                            break;
+                        case Attribute::kFace:
                             face_ = value;
-                        else if (equals_nocase(name, "lang"))
-                            add_charset(language(value).charset);
+                            break;
+                        case Attribute::kLang: {
+                            LanguageEntry &lang = language(value);
+                            add_charset(lang.second.charset);
+                            font_attributes_.push_back({FontAttribute::kLang, 0, &lang});
+                            break;
+                        }
+                        case Attribute::kSize:
+                            font_attributes_.push_back(
+                                {FontAttribute::kSize, 2LL * read_int(value), nullptr});
+                            break;
+                        case Attribute::kOther:
+                            break;
+                        }
                     });
+                    font_tags_.back().end = font_attributes_.size();
                     next = i + 1 + inner.size() + 1;
                 }
             }
@@ -146,15 +207,22 @@ class HtmlToRtf {
         }
     }
 
-    const Language &language(std::string_view tag) {
+    using LanguageEntry = std::pair<const std::string_view, Language>;
+
+    LanguageEntry &language(std::string_view tag) {
         auto it = languages_.find(tag);
         if (it == languages_.end()) {
             unsigned lcid = language_tag_to_lcid(tag);
             it = languages_.emplace(tag, Language{lcid, lcid_to_charset(lcid), -1}).first;
         }
-        if (it->second.codepage < 0 && pass_ == 2)
-            it->second.codepage = language_tag_to_codepage(tag);
-        return it->second;
+        return pass_ == 2 ? (resolved(*it), *it) : *it;
+    }
+
+    // The entry with its code page, which only the second pass needs.
+    static const Language &resolved(LanguageEntry &entry) {
+        if (entry.second.codepage < 0)
+            entry.second.codepage = language_tag_to_codepage(entry.first);
+        return entry.second;
     }
 
     static uint32_t key(const Rgb &c) {
@@ -162,8 +230,11 @@ class HtmlToRtf {
                static_cast<uint32_t>(c.blue);
     }
 
-    void add_colour(const Rgb &c) {
-        if (colour_positions_.emplace(key(c), colours_.size() + 1).second) colours_.push_back(c);
+    // The colour's position in the table, counted from 1.
+    long long add_colour(const Rgb &c) {
+        auto [it, added] = colour_positions_.emplace(key(c), colours_.size() + 1);
+        if (added) colours_.push_back(c);
+        return static_cast<long long>(it->second);
     }
 
     void add_charset(int charset) {
@@ -232,6 +303,58 @@ class HtmlToRtf {
 
     void write_body() {
         next_gt_ = std::string_view::npos;
+        if (wide_)
+            write_body_converted();
+        else
+            write_body_unconverted();
+        append_direct("\\par\r\n}");
+    }
+
+    // Outside wide-character mode the text is written as it is met, in the
+    // one walk that finds the tags.
+    void write_body_unconverted() {
+        lead_cp_ = 0;
+        single_byte_ = platform::byte_table(0) != nullptr;
+        const unsigned char *const begin = reinterpret_cast<const unsigned char *>(in_.data());
+        const unsigned char *const end = begin + in_.size();
+        const unsigned char *p = begin;
+        while (p < end) {
+            if (*p != '<') {
+                const size_t out_mark = out_.size();
+                const bool header_mark = at_header_end_;
+                if (at_header_end_ && absorbed_by_header(static_cast<char>(*p)))
+                    out_.push_back(' ');
+                at_header_end_ = false;
+                const unsigned char *run = p;
+                for (;;) {
+                    p = copy_plain(p, end, kTextStops, out_);
+                    if (p == end || *p == '<') break;
+                    const unsigned char b = *p++;
+                    append_hex(b);
+                    // A run ends before the next "<".
+                    if (!single_byte_ && p < end && *p != '<' && platform::is_lead_byte(0, b))
+                        append_hex(*p++);
+                }
+                if (p < end && !opens_tag(static_cast<size_t>(p - begin))) {
+                    // The text since the last tag goes out behind the "<<" of
+                    // the "<"s to come: written again, in that order.
+                    out_.truncate(out_mark);
+                    at_header_end_ = header_mark;
+                    write_tail(static_cast<size_t>(run - begin));
+                    return;
+                }
+                continue;
+            }
+            const size_t lt = static_cast<size_t>(p - begin);
+            if (!opens_tag(lt)) {
+                write_tail(lt);
+                return;
+            }
+            p = begin + write_tag(lt);
+        }
+    }
+
+    void write_body_converted() {
         const size_t n = in_.size();
         size_t i = 0;
         while (i < n) {
@@ -243,7 +366,6 @@ class HtmlToRtf {
             if (lt > i) write_text(in_.substr(i, lt - i));
             i = write_tag(lt);
         }
-        append_direct("\\par\r\n}");
     }
 
     // From `from` on no "<" opens a tag: each goes straight to the output as
@@ -277,7 +399,7 @@ class HtmlToRtf {
         switch (ascii_lower(name[0])) { // a ">" follows, so the name is not empty
         case 'f':
             if (!starts_with_nocase(name, "font")) break;
-            write_font_attributes(inner);
+            write_font_attributes(lt, inner);
             return behind;
         case 'b':
             if (starts_with_nocase(name, "body")) return behind;
@@ -323,7 +445,50 @@ class HtmlToRtf {
         return lt + 2;
     }
 
-    void write_font_attributes(std::string_view inner) {
+    // The control words of the FONT tag at `lt`, as the first pass found
+    // its attributes.
+    void write_font_attributes(size_t lt, std::string_view inner) {
+        while (next_font_tag_ < font_tags_.size() && font_tags_[next_font_tag_].lt < lt)
+            ++next_font_tag_;
+        if (next_font_tag_ == font_tags_.size() || font_tags_[next_font_tag_].lt != lt) {
+            parse_font_attributes(inner); // not met by the first pass
+            return;
+        }
+        const FontTag &tag = font_tags_[next_font_tag_++];
+        const size_t before = out_.size();
+        for (size_t k = tag.first; k < tag.end; ++k) {
+            const FontAttribute &a = font_attributes_[k];
+            switch (a.kind) {
+            case FontAttribute::kColour:
+                append_word("\\cf", a.number, " ");
+                break;
+            case FontAttribute::kBack:
+                append_word("\\highlight", a.number, " ");
+                break;
+            case FontAttribute::kLang:
+                write_language(resolved(*a.language));
+                break;
+            case FontAttribute::kSize:
+                append_word("\\fs", a.number, " ");
+                break;
+            }
+        }
+        if (out_.size() != before) at_header_end_ = false;
+    }
+
+    void write_language(const Language &lang) {
+        codepage_ = lang.codepage;
+        for (size_t k = 0; k < charsets_.size(); ++k) {
+            if (charsets_[k] == lang.charset) {
+                append_word("\\f", static_cast<long long>(k), "\\lang");
+                append_number(lang.lcid);
+                out_.push_back(' ');
+                break;
+            }
+        }
+    }
+
+    void parse_font_attributes(std::string_view inner) {
         const size_t before = out_.size();
         for_each_attribute(inner, [&](std::string_view name, std::string_view value) {
             if (equals_nocase(name, "color") || equals_nocase(name, "back")) {
@@ -332,16 +497,7 @@ class HtmlToRtf {
                     append_word(equals_nocase(name, "color") ? "\\cf" : "\\highlight",
                                 static_cast<long long>(position), " ");
             } else if (equals_nocase(name, "lang")) {
-                const Language &lang = language(value);
-                codepage_ = lang.codepage;
-                for (size_t k = 0; k < charsets_.size(); ++k) {
-                    if (charsets_[k] == lang.charset) {
-                        append_word("\\f", static_cast<long long>(k), "\\lang");
-                        append_number(lang.lcid);
-                        out_.push_back(' ');
-                        break;
-                    }
-                }
+                write_language(language(value).second);
             } else if (equals_nocase(name, "size")) {
                 append_word("\\fs", 2LL * read_int(value), " ");
             }
@@ -400,16 +556,17 @@ class HtmlToRtf {
         write_escaped(bytes, cp);
     }
 
-    void write_escaped(std::string_view bytes, int cp) {
+    void append_hex(unsigned char b) {
         static constexpr char hex[] = "0123456789abcdef";
-        auto append_hex = [&](unsigned char b) {
-            char *o = out_.room(4);
-            o[0] = '\\';
-            o[1] = '\'';
-            o[2] = hex[b >> 4];
-            o[3] = hex[b & 15];
-            out_.set_cursor(o + 4);
-        };
+        char *o = out_.room(4);
+        o[0] = '\\';
+        o[1] = '\'';
+        o[2] = hex[b >> 4];
+        o[3] = hex[b & 15];
+        out_.set_cursor(o + 4);
+    }
+
+    void write_escaped(std::string_view bytes, int cp) {
         const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes.data());
         const unsigned char *end = p + bytes.size();
         for (;;) {
@@ -433,6 +590,19 @@ class HtmlToRtf {
     std::optional<std::string_view> face_;
     std::unordered_map<std::string_view, Language> languages_; // tags in the input
     int pass_ = 1;
+    // The FONT tags of the first pass and what their attributes write.
+    struct FontAttribute {
+        enum Kind : unsigned char { kColour, kBack, kLang, kSize } kind;
+        long long number; // colour position or font size
+        LanguageEntry *language;
+    };
+    struct FontTag {
+        size_t lt;         // where its "<" is
+        size_t first, end; // its attributes in font_attributes_
+    };
+    std::vector<FontAttribute> font_attributes_;
+    std::vector<FontTag> font_tags_;
+    size_t next_font_tag_ = 0; // the next one the second pass can meet
     int codepage_ = kStartCodepage;
     int lead_cp_ = -1;         // the code page single_byte_ was found for
     bool single_byte_ = false; // no byte of lead_cp_ opens a two-byte character

@@ -42,7 +42,17 @@ constexpr int hex_digit_value(char c) {
     return 0;
 }
 
-inline char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+// Every byte in lower case (ASCII letters only), for case-blind compares.
+struct AsciiLower {
+    char of[256];
+    constexpr AsciiLower() : of() {
+        for (int c = 0; c < 256; ++c)
+            of[c] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+};
+inline constexpr AsciiLower kAsciiLower;
+
+inline char ascii_lower(char c) { return kAsciiLower.of[static_cast<unsigned char>(c)]; }
 
 // True when `s` begins with `prefix` (given in lower case), ignoring case.
 inline bool starts_with_nocase(std::string_view s, std::string_view prefix) {

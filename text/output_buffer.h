@@ -52,6 +52,9 @@ class OutputBuffer {
 
     size_t size() const { return static_cast<size_t>(cursor_ - buffer_.data()); }
 
+    // Drops what was written after the first `size` bytes.
+    void truncate(size_t size) { cursor_ = buffer_.data() + size; }
+
     // The text written; the buffer is empty afterwards.
     std::string take() {
         buffer_.resize(size());
