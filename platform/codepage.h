@@ -33,6 +33,13 @@ bool utf8_to_codepage(int cp, std::string_view utf8, std::string &out);
 // the process.
 const SingleByteTable *byte_table(int cp);
 
+// The table by which utf8_to_codepage converts to code page `cp` when it
+// converts every character on its own through that table, with `missing`
+// set to the byte it writes for a character the code page lacks; null when
+// it does not (the system's own conversion may map such characters to
+// similar ones).
+const SingleByteTable *utf8_to_codepage_table(int cp, char &missing);
+
 // True when `byte` opens a two-byte character in code page `cp`.
 bool is_lead_byte(int cp, unsigned char byte);
 

@@ -272,6 +272,11 @@ const SingleByteTable *byte_table(int cp) {
     return table && table->keeps_ascii() ? table : nullptr;
 }
 
+const SingleByteTable *utf8_to_codepage_table(int cp, char &missing) {
+    missing = '?';
+    return byte_table(cp);
+}
+
 bool is_lead_byte(int cp, unsigned char b) {
     switch (effective(cp)) {
     case 932:

@@ -1,12 +1,14 @@
 #include "text/html_to_rtf.h"
 
 #include "platform/codepage.h"
+#include "platform/codepage_table.h"
 #include "text/language_lookup.h"
 #include "text/number_parse.h"
 #include "text/output_buffer.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -301,18 +303,11 @@ class HtmlToRtf {
 
     // ---- second pass: the body --------------------------------------------------
 
+    // One walk finds the tags and writes the text between them as it is
+    // met; only text that must be converted by the system is first cut out
+    // as a whole run.
     void write_body() {
         next_gt_ = std::string_view::npos;
-        if (wide_)
-            write_body_converted();
-        else
-            write_body_unconverted();
-        append_direct("\\par\r\n}");
-    }
-
-    // Outside wide-character mode the text is written as it is met, in the
-    // one walk that finds the tags.
-    void write_body_unconverted() {
         lead_cp_ = 0;
         single_byte_ = platform::byte_table(0) != nullptr;
         const unsigned char *const begin = reinterpret_cast<const unsigned char *>(in_.data());
@@ -322,18 +317,17 @@ class HtmlToRtf {
             if (*p != '<') {
                 const size_t out_mark = out_.size();
                 const bool header_mark = at_header_end_;
-                if (at_header_end_ && absorbed_by_header(static_cast<char>(*p)))
-                    out_.push_back(' ');
-                at_header_end_ = false;
                 const unsigned char *run = p;
-                for (;;) {
-                    p = copy_plain(p, end, kTextStops, out_);
-                    if (p == end || *p == '<') break;
-                    const unsigned char b = *p++;
-                    append_hex(b);
-                    // A run ends before the next "<".
-                    if (!single_byte_ && p < end && *p != '<' && platform::is_lead_byte(0, b))
-                        append_hex(*p++);
+                if (wide_ && (at_header_end_ || !current_table())) {
+                    const void *lt = std::memchr(p, '<', static_cast<size_t>(end - p));
+                    p = lt ? static_cast<const unsigned char *>(lt) : end;
+                    write_text(std::string_view(reinterpret_cast<const char *>(run),
+                                                static_cast<size_t>(p - run)));
+                } else {
+                    if (at_header_end_ && absorbed_by_header(static_cast<char>(*p)))
+                        out_.push_back(' ');
+                    at_header_end_ = false;
+                    p = wide_ ? write_converted_run(p, end) : write_unconverted_run(p, end);
                 }
                 if (p < end && !opens_tag(static_cast<size_t>(p - begin))) {
                     // The text since the last tag goes out behind the "<<" of
@@ -341,31 +335,63 @@ class HtmlToRtf {
                     out_.truncate(out_mark);
                     at_header_end_ = header_mark;
                     write_tail(static_cast<size_t>(run - begin));
-                    return;
+                    break;
                 }
                 continue;
             }
             const size_t lt = static_cast<size_t>(p - begin);
             if (!opens_tag(lt)) {
                 write_tail(lt);
-                return;
+                break;
             }
             p = begin + write_tag(lt);
         }
+        append_direct("\\par\r\n}");
     }
 
-    void write_body_converted() {
-        const size_t n = in_.size();
-        size_t i = 0;
-        while (i < n) {
-            const size_t lt = in_.find('<', i);
-            if (lt == std::string_view::npos || !opens_tag(lt)) {
-                write_tail(i);
-                break;
-            }
-            if (lt > i) write_text(in_.substr(i, lt - i));
-            i = write_tag(lt);
+    // Text up to the next "<" or the end, unconverted; returns where it ends.
+    const unsigned char *write_unconverted_run(const unsigned char *p, const unsigned char *end) {
+        for (;;) {
+            p = copy_plain(p, end, kTextStops, out_);
+            if (p == end || *p == '<') return p;
+            const unsigned char b = *p++;
+            append_hex(b);
+            // A run ends before the next "<".
+            if (!single_byte_ && p < end && *p != '<' && platform::is_lead_byte(0, b))
+                append_hex(*p++);
         }
+    }
+
+    // The same converted by table_; ASCII stands for itself there, so only
+    // the other characters are converted, as they come.
+    const unsigned char *write_converted_run(const unsigned char *p, const unsigned char *end) {
+        for (;;) {
+            p = copy_plain(p, end, kTextStops, out_);
+            if (p == end || *p == '<') return p;
+            const unsigned char *q = p + 1;
+            while (q < end && *q >= 0x80)
+                ++q;
+            converted_.clear();
+            table_->from_utf8(
+                std::string_view(reinterpret_cast<const char *>(p), static_cast<size_t>(q - p)),
+                converted_, missing_);
+            for (char c : converted_) {
+                if (static_cast<unsigned char>(c) >= 0x80)
+                    append_hex(static_cast<unsigned char>(c));
+                else
+                    out_.push_back(c);
+            }
+            p = q;
+        }
+    }
+
+    // The table of the code page in force, if it converts through one.
+    const platform::SingleByteTable *current_table() {
+        if (codepage_ != table_cp_) {
+            table_cp_ = codepage_;
+            table_ = platform::utf8_to_codepage_table(codepage_, missing_);
+        }
+        return table_;
     }
 
     // From `from` on no "<" opens a tag: each goes straight to the output as
@@ -528,6 +554,11 @@ class HtmlToRtf {
     // as a hex escape.
     void write_text(std::string_view run) {
         if (run.empty()) return;
+        if (wide_ && !at_header_end_ && current_table()) {
+            const unsigned char *p = reinterpret_cast<const unsigned char *>(run.data());
+            write_converted_run(p, p + run.size()); // the run holds no "<"
+            return;
+        }
         std::string_view bytes = run;
         int cp = 0; // the code page the bytes are in: the system's when unconverted
         if (wide_) {
@@ -604,6 +635,9 @@ class HtmlToRtf {
     std::vector<FontTag> font_tags_;
     size_t next_font_tag_ = 0; // the next one the second pass can meet
     int codepage_ = kStartCodepage;
+    int table_cp_ = -1; // the code page table_ was looked up for
+    const platform::SingleByteTable *table_ = nullptr;
+    char missing_ = '?';
     int lead_cp_ = -1;         // the code page single_byte_ was found for
     bool single_byte_ = false; // no byte of lead_cp_ opens a two-byte character
     std::string tail_;         // the text behind the last tag
