@@ -38,6 +38,7 @@ constexpr ByteClasses make_text_stops() {
     return t;
 }
 constexpr ByteClasses kTextStops = make_text_stops();
+constexpr PairClasses kTextStopPairs = make_pair_classes(kTextStops);
 constexpr std::string_view kDefaultFace = "Arial";
 
 // Each component 0 to 255.
@@ -248,6 +249,10 @@ class HtmlToRtf {
     // ---- header ---------------------------------------------------------------
 
     void append_number(long long value) {
+        if (value >= 0 && value < 10) {
+            out_.push_back(static_cast<char>('0' + value));
+            return;
+        }
         char buffer[24];
         char *end = buffer + sizeof buffer, *p = end;
         unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
@@ -260,10 +265,11 @@ class HtmlToRtf {
         out_.append(p, static_cast<size_t>(end - p));
     }
 
-    void append_word(std::string_view word, long long value, std::string_view after) {
-        out_.append(word);
+    template <size_t N, size_t M>
+    void append_word(const char (&word)[N], long long value, const char (&after)[M]) {
+        out_.append_literal(word);
         append_number(value);
-        out_.append(after);
+        out_.append_literal(after);
     }
 
     void appendf(const char *format, long long a, long long b = 0, long long c = 0) {
@@ -352,13 +358,15 @@ class HtmlToRtf {
     // Text up to the next "<" or the end, unconverted; returns where it ends.
     const unsigned char *write_unconverted_run(const unsigned char *p, const unsigned char *end) {
         for (;;) {
-            p = copy_plain(p, end, kTextStops, out_);
+            p = copy_plain(p, end, kTextStops, kTextStopPairs, out_);
             if (p == end || *p == '<') return p;
-            const unsigned char b = *p++;
-            append_hex(b);
-            // A run ends before the next "<".
-            if (!single_byte_ && p < end && *p != '<' && platform::is_lead_byte(0, b))
-                append_hex(*p++);
+            do { // bytes of 0x80 or more come in groups
+                const unsigned char b = *p++;
+                append_hex(b);
+                // A run ends before the next "<".
+                if (!single_byte_ && p < end && *p != '<' && platform::is_lead_byte(0, b))
+                    append_hex(*p++);
+            } while (p < end && *p >= 0x80);
         }
     }
 
@@ -366,7 +374,7 @@ class HtmlToRtf {
     // the other characters are converted, as they come.
     const unsigned char *write_converted_run(const unsigned char *p, const unsigned char *end) {
         for (;;) {
-            p = copy_plain(p, end, kTextStops, out_);
+            p = copy_plain(p, end, kTextStops, kTextStopPairs, out_);
             if (p == end || *p == '<') return p;
             const unsigned char *q = p + 1;
             while (q < end && *q >= 0x80)
@@ -519,9 +527,12 @@ class HtmlToRtf {
         for_each_attribute(inner, [&](std::string_view name, std::string_view value) {
             if (equals_nocase(name, "color") || equals_nocase(name, "back")) {
                 size_t position = colour_position(parse_colour(value));
-                if (position)
-                    append_word(equals_nocase(name, "color") ? "\\cf" : "\\highlight",
-                                static_cast<long long>(position), " ");
+                if (position) {
+                    if (equals_nocase(name, "color"))
+                        append_word("\\cf", static_cast<long long>(position), " ");
+                    else
+                        append_word("\\highlight", static_cast<long long>(position), " ");
+                }
             } else if (equals_nocase(name, "lang")) {
                 write_language(language(value).second);
             } else if (equals_nocase(name, "size")) {
