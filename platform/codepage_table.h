@@ -40,6 +40,9 @@ class SingleByteTable {
     // Appends `utf8` in the code page; a character the code page lacks, and
     // each byte of invalid UTF-8, becomes `missing`.
     void from_utf8(std::string_view utf8, std::string &out, char missing) const;
+    // The same into `out`, which has room for utf8.size() bytes; returns
+    // the end of what was written.
+    char *from_utf8(std::string_view utf8, char *out, char missing) const;
 
     // Every byte below 0x80 stands for itself.
     bool keeps_ascii() const { return ascii_identity_; }

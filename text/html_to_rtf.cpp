@@ -379,15 +379,17 @@ class HtmlToRtf {
             const unsigned char *q = p + 1;
             while (q < end && *q >= 0x80)
                 ++q;
-            converted_.clear();
-            table_->from_utf8(
-                std::string_view(reinterpret_cast<const char *>(p), static_cast<size_t>(q - p)),
-                converted_, missing_);
-            for (char c : converted_) {
-                if (static_cast<unsigned char>(c) >= 0x80)
-                    append_hex(static_cast<unsigned char>(c));
+            const size_t n = static_cast<size_t>(q - p);
+            if (converted_.size() < n) converted_.resize(n);
+            const char *to = converted_.data();
+            const char *to_end =
+                table_->from_utf8(std::string_view(reinterpret_cast<const char *>(p), n),
+                                  converted_.data(), missing_);
+            for (; to < to_end; ++to) {
+                if (static_cast<unsigned char>(*to) >= 0x80)
+                    append_hex(static_cast<unsigned char>(*to));
                 else
-                    out_.push_back(c);
+                    out_.push_back(*to);
             }
             p = q;
         }
