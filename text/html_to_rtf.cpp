@@ -6,6 +6,7 @@
 #include "text/number_parse.h"
 #include "text/output_buffer.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -157,7 +158,15 @@ class HtmlToRtf {
     // until `lt` passes it: every byte is searched once per pass, however
     // many "<" share one ">".
     std::string_view inner_text(size_t lt) {
-        if (next_gt_ == std::string_view::npos || next_gt_ <= lt) next_gt_ = in_.find('>', lt + 1);
+        if (next_gt_ == std::string_view::npos || next_gt_ <= lt) {
+            // Most tags are short: their first bytes are looked at before
+            // the library's search is called. A ">" follows (the tag opens),
+            // so the look stops at the last one at the latest.
+            size_t k = lt + 1;
+            for (const size_t near = k + 8; k < near && in_[k] != '>'; ++k) {
+            }
+            next_gt_ = in_[k] == '>' ? k : in_.find('>', k);
+        }
         return in_.substr(lt + 1, next_gt_ - lt - 1);
     }
 
@@ -396,11 +405,21 @@ class HtmlToRtf {
     }
 
     // The table of the code page in force, if it converts through one.
+    // A message switches between a few code pages: the tables of the last
+    // ones met are kept at hand.
     const platform::SingleByteTable *current_table() {
-        if (codepage_ != table_cp_) {
-            table_cp_ = codepage_;
-            table_ = platform::utf8_to_codepage_table(codepage_, missing_);
+        if (codepage_ == table_cp_) return table_;
+        KnownTable *known = nullptr;
+        for (KnownTable &k : known_tables_)
+            if (k.cp == codepage_) known = &k;
+        if (!known) {
+            known = &known_tables_[next_known_table_++ % known_tables_.size()];
+            known->cp = codepage_;
+            known->table = platform::utf8_to_codepage_table(codepage_, known->missing);
         }
+        table_cp_ = codepage_;
+        table_ = known->table;
+        missing_ = known->missing;
         return table_;
     }
 
@@ -430,44 +449,44 @@ class HtmlToRtf {
     size_t write_tag(size_t lt) {
         const size_t name_at = name_start(in_, lt);
         const std::string_view name = in_.substr(name_at);
-        const std::string_view inner = inner_text(lt);
-        const size_t behind = lt + 1 + inner.size() + 1;
+        // Where the walk goes on behind a tag of ours.
+        auto behind = [&] { return lt + 1 + inner_text(lt).size() + 1; };
         switch (ascii_lower(name[0])) { // a ">" follows, so the name is not empty
         case 'f':
             if (!starts_with_nocase(name, "font")) break;
-            write_font_attributes(lt, inner);
-            return behind;
+            write_font_attributes(lt, inner_text(lt));
+            return behind();
         case 'b':
-            if (starts_with_nocase(name, "body")) return behind;
+            if (starts_with_nocase(name, "body")) return behind();
             if (name.size() > 1 && ascii_lower(name[1]) == 'r')
                 append_direct("\\line ");
             else
                 append_direct("\\b ");
-            return behind;
+            return behind();
         case 'h':
             if (!starts_with_nocase(name, "html")) break;
-            return behind;
+            return behind();
         case 'i':
             append_direct("\\i ");
-            return behind;
+            return behind();
         case 'u':
             append_direct("\\ul ");
-            return behind;
+            return behind();
         case '/':
             switch (name.size() > 1 ? ascii_lower(name[1]) : '\0') {
             case 'b':
-                if (starts_with_nocase(name, "/body")) return behind;
+                if (starts_with_nocase(name, "/body")) return behind();
                 append_direct("\\b0 ");
-                return behind;
+                return behind();
             case 'h':
                 if (!starts_with_nocase(name, "/html")) break;
-                return behind;
+                return behind();
             case 'i':
                 append_direct("\\i0 ");
-                return behind;
+                return behind();
             case 'u':
                 append_direct("\\ulnone ");
-                return behind;
+                return behind();
             default:
                 break;
             }
@@ -648,6 +667,13 @@ class HtmlToRtf {
     std::vector<FontTag> font_tags_;
     size_t next_font_tag_ = 0; // the next one the second pass can meet
     int codepage_ = kStartCodepage;
+    struct KnownTable {
+        int cp = -1;
+        const platform::SingleByteTable *table = nullptr;
+        char missing = '?';
+    };
+    std::array<KnownTable, 4> known_tables_;
+    size_t next_known_table_ = 0;
     int table_cp_ = -1; // the code page table_ was looked up for
     const platform::SingleByteTable *table_ = nullptr;
     char missing_ = '?';

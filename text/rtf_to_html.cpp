@@ -475,9 +475,19 @@ class RtfScanner {
     void convert_pending() {
         const int cp = codepage();
         if (cp != table_cp_) {
+            // A message switches between a few code pages: the tables of
+            // the last ones met are kept at hand.
+            KnownTable *known = nullptr;
+            for (KnownTable &k : known_tables_)
+                if (k.cp == cp) known = &k;
+            if (!known) {
+                known = &known_tables_[next_known_table_++ % known_tables_.size()];
+                known->cp = cp;
+                const platform::SingleByteTable *table = platform::byte_table(cp);
+                known->table = table ? &escaped_codepage(table) : nullptr;
+            }
             table_cp_ = cp;
-            const platform::SingleByteTable *table = platform::byte_table(cp);
-            table_ = table ? &escaped_codepage(table) : nullptr;
+            table_ = known->table;
         }
         if (table_) {
             table_->write(pending_, out_, last_line_feed_);
@@ -789,7 +799,13 @@ class RtfScanner {
     bool escaped_lt_ = false;   // "&lt;" written: an emoticon code may be there
     bool lt_counted_ = true;    // lt_at_ holds every "&lt;" written
     std::vector<size_t> lt_at_; // at most one per 8 input bytes, else not counted
-    int table_cp_ = -1;         // the code page flush found `table_` for
+    struct KnownTable {
+        int cp = -1;
+        const EscapedCodepage *table = nullptr;
+    };
+    std::array<KnownTable, 4> known_tables_;
+    size_t next_known_table_ = 0;
+    int table_cp_ = -1; // the code page flush found `table_` for
     const EscapedCodepage *table_ = nullptr;
     std::string pending_; // wide-character mode only: text not yet converted
     std::string scratch_; // conversion results on their way to the output
