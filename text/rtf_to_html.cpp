@@ -111,6 +111,19 @@ constexpr std::array<unsigned char, 256> kHexValues = make_hex_values();
 // The number at the end of a control word, as read_int reads it: the word
 // holds no blank or sign, so only the digits up to the first other
 // character count.
+// Whether a control word begins with, or is, a word given in lower case.
+// The word holds letters and digits only, so setting the case bit is
+// enough to compare its letters without regard to case.
+template <size_t N> bool word_begins(const char *w, size_t size, const char (&lower)[N]) {
+    if (size < N - 1) return false;
+    for (size_t k = 0; k + 1 < N; ++k)
+        if ((w[k] | 0x20) != lower[k]) return false;
+    return true;
+}
+template <size_t N> bool word_is(const char *w, size_t size, const char (&lower)[N]) {
+    return size == N - 1 && word_begins(w, size, lower);
+}
+
 inline int word_number(const char *digits, size_t size) {
     unsigned value = 0;
     for (size_t k = 0; k < size && is_digit(digits[k]); ++k) {
@@ -616,15 +629,15 @@ class RtfScanner {
                 unicode(static_cast<char16_t>(static_cast<unsigned>(word_number(w + 1, size - 1))));
                 return true;
             }
-            if (equals_nocase({w, size}, "ul"))
+            if (word_is(w, size, "ul"))
                 out_.append_literal("<u>");
-            else if (equals_nocase({w, size}, "ulnone"))
+            else if (word_is(w, size, "ulnone"))
                 out_.append_literal("</u>");
             break;
         case 'l':
-            if (equals_nocase({w, size}, "line"))
+            if (word_is(w, size, "line"))
                 out_.append_literal("<br>");
-            else if (wide_ && starts_with_nocase({w, size}, "lang"))
+            else if (wide_ && word_begins(w, size, "lang"))
                 set_language(static_cast<unsigned>(word_number(w + 4, size - 4)));
             break;
         case 'c':
@@ -632,7 +645,7 @@ class RtfScanner {
                 emit_colour_tag("<font color=\"#", word_number(w + 2, size - 2));
             break;
         case 'h':
-            if (starts_with_nocase({w, size}, "highlight"))
+            if (word_begins(w, size, "highlight"))
                 emit_colour_tag("<font back=\"#", word_number(w + 9, size - 9));
             break;
         case 'f':
