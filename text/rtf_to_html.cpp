@@ -350,9 +350,14 @@ class RtfScanner {
           codepage_(wide ? platform::locale_ansi_codepage(kEnglishUnitedStates) : 0),
           out_(in_.size() + in_.size() / 4 + 64) {}
 
-    std::string run() {
+    std::string run() { return wide_ ? scan<true>() : scan<false>(); }
+
+  private:
+    // The main scan, made once per mode so that the mode's byte classes
+    // are constants of the loop.
+    template <bool kWide> std::string scan() {
         const unsigned char *const end = reinterpret_cast<const unsigned char *>(in_.end());
-        const ByteClasses &body = wide_ ? kWideBody : kNarrowBody;
+        const ByteClasses &body = kWide ? kWideBody : kNarrowBody;
         const unsigned char *p = reinterpret_cast<const unsigned char *>(in_.data());
         // Behind the last byte that cannot be part of a word, every byte can:
         // a word that starts there is still open at the end.
@@ -363,7 +368,7 @@ class RtfScanner {
         while (p < end) {
             const unsigned char c = body[*p];
             if (c == kText) {
-                if (wide_) {
+                if constexpr (kWide) {
                     const unsigned char *q = p + 1;
                     while (q < end && !body[*q])
                         ++q;
@@ -394,7 +399,6 @@ class RtfScanner {
         return finish();
     }
 
-  private:
     std::string finish() {
         flush();
         std::string html = out_.take();
