@@ -7,10 +7,11 @@
 #include "engine/contact_import.h"
 #include "engine/conversations.h"
 #include "engine/service_handles.h"
-#include "engine/text_fold.h"
+#include "hostapi/contact_record.h"
 #include "hostapi/host_api.h"
 #include "platform/platform.h"
 #include "settings/language.h"
+#include "text/ascii_case.h"
 
 namespace gw {
 
@@ -32,7 +33,7 @@ Section account_section(Connection &connection) {
     return with_profile(*connection.profile, [](AccountProfile &p) { return p.section; });
 }
 
-bool is_root(const std::string &folder) { return equal_folded(folder, "root"); }
+bool is_root(const std::string &folder) { return equal_ignoring_case(folder, "root"); }
 
 // The folder named `name`; `create`: make it under the root folder when it
 // does not exist, numbered by the run-time's generator (seeded by the worker).
@@ -51,7 +52,7 @@ bool get_folder(Connection &connection, const std::string &name, bool create, Ow
 // A failed add: the warning, then the contact leaves the registry and the
 // host's contact list.
 void undo_failed_add(Connection &connection, const std::string &name) {
-    ShowMessageBox(nullptr, 48, "textErrorCAdd", "titleError", {{"username", name}});
+    ShowMessageBoxAside(nullptr, 48, "textErrorCAdd", "titleError", {{"username", name}});
     Section section = account_section(connection);
     std::string display_name, contact_name, identity;
     bool listed = false;
@@ -68,14 +69,25 @@ void undo_failed_add(Connection &connection, const std::string &name) {
         }
     }
     if (!listed) return;
-    auto rec = make_record<ContactListRecord>();
-    rec.medium = medium_field();
-    rec.connection_id = connection.id;
-    rec.display_name = display_name.data();
-    rec.name = contact_name.data();
-    rec.section = section ? section->data() : nullptr;
-    rec.identity = identity.data();
-    host_send("contactlistRemove", &rec);
+    ContactRecordBuilder rec(connection.id, contact_name, section, identity);
+    host_send("contactlistRemove", rec.display_name(display_name).record());
+}
+
+// The server's own entry for user id `name`, when its list holds one
+// already: an add queued twice (by the host's request while the account was
+// offline, and by the synchronisation of its login) finds it there.
+bool find_listed_contact(Connection &connection, const std::string &name, OwnedContact &contact) {
+    contact.reset();
+    if (nm().NMFindContactByName(user_of(connection), name.c_str(), contact.out()) != 0) {
+        contact.reset();
+        return false;
+    }
+    // The look-up also matches display names: only the same user counts.
+    if (equal_ignoring_case(read_service_text(nm().NMGetDisplayContactID, contact.get()).text,
+                            name))
+        return true;
+    contact.reset();
+    return false;
 }
 
 } // namespace
@@ -85,14 +97,17 @@ bool execute_add_contact_command(Connection &connection, const std::string &rest
     auto fields = decode_fields(rest);
     if (!fields) return false;
     const std::string &name = fields->contact;
-    OwnedFolder folder;
-    if (!get_folder(connection, fields->folder, true, folder)) return false;
-
     OwnedContact contact;
-    if (nm().NMCreateFolderContact(folder.get(), name.c_str(), contact.out()) != 0) {
-        folder.reset();
-        undo_failed_add(connection, name);
-        return false;
+    // A contact the server lists already, in any folder, is not listed a
+    // second time: the add is then done.
+    if (!find_listed_contact(connection, name, contact)) {
+        OwnedFolder folder;
+        if (!get_folder(connection, fields->folder, true, folder)) return false;
+        if (nm().NMCreateFolderContact(folder.get(), name.c_str(), contact.out()) != 0) {
+            folder.reset();
+            undo_failed_add(connection, name);
+            return false;
+        }
     }
     unsigned short code = 0;
     char status_text[kServiceTextSize] = {};
@@ -101,7 +116,6 @@ bool execute_add_contact_command(Connection &connection, const std::string &rest
     ServiceText dn = read_service_text(nm().NMGetContactDN, contact.get());
     ServiceText full_name = read_service_text(nm().NMGetContactFullName, contact.get());
     contact.reset();
-    folder.reset();
 
     Section section = account_section(connection);
     std::optional<ConversationView> window;
@@ -114,7 +128,11 @@ bool execute_add_contact_command(Connection &connection, const std::string &rest
             entry->set_dn(dn.text);
             record->set_dn(dn.text);
         }
-        if (full_name.ok() && !full_name.text.empty()) {
+        // The full name stands in for a contact known only by its user id; a
+        // name the user gave meanwhile (a rename made while this add waited
+        // in the queue) is kept.
+        if (full_name.ok() && !full_name.text.empty() &&
+            equal_ignoring_case(entry->display_name(), entry->name)) {
             // The identity keeps the display name the host knows the entry by.
             std::string identity = "1:" + entry->name + ":" + entry->display_name();
             entry->set_display_name(full_name.text);
@@ -170,8 +188,13 @@ bool execute_rename_contact_command(Connection &connection, const std::string &r
         if (!entry) return false;
         display_name = entry->display_name();
     }
+    // The server entry is found by the contact's user id: the display name the
+    // server holds may differ from the one before the change (the server's
+    // full name after an add, say), and a rename looked up by it is lost.
     OwnedContact contact;
-    if (nm().NMFindContactByName(user_of(connection), previous.c_str(), contact.out()) != 0)
+    if (nm().NMFindContactByName(user_of(connection), fields->contact.c_str(), contact.out()) !=
+            0 &&
+        nm().NMFindContactByName(user_of(connection), previous.c_str(), contact.out()) != 0)
         return false;
     return nm().NMSetContactDisplayName(contact.get(), display_name.c_str()) == 0;
 }

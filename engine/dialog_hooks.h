@@ -27,6 +27,9 @@ struct DialogHooks {
                              const std::string &section, const void *groups) = nullptr;
     // Removes the contact-wizard page, when there is one.
     void (*close_wizard_page)() = nullptr;
+    // The contact name typed into the wizard page and not added yet (empty
+    // when there is none).
+    std::string (*wizard_page_typed_name)() = nullptr;
 
     // Opens the rename dialog for a contact of a section (empty: default).
     void (*open_rename)(const std::string &contact_name, const std::string &section,

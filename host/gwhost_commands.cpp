@@ -6,9 +6,12 @@
 #include <map>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "host/gwhost_requests.h"
 #include "host/gwhost_session.h"
 #include "host/service_control.h"
+#include "host/terminal_text.h"
 
 namespace gw::gwhost {
 
@@ -52,22 +55,40 @@ template <typename F> void answered(Session &s, F request) {
 }
 
 // A contact-list request: the lines of the tree that changed, or "(no change)".
+// The contact lines of a tree, each with the folder it is shown in, so that
+// a contact moved from one folder to another counts as changed.
+std::vector<std::string> placed_lines(const std::vector<std::string> &tree) {
+    std::vector<std::string> out;
+    std::string folder;
+    for (const std::string &l : tree) {
+        if (l.rfind("    ", 0) == 0)
+            out.push_back(folder + l.substr(4));
+        else if (l.rfind("  ", 0) == 0 && !l.empty() && l.back() == '/')
+            folder = l.substr(2);
+        else if (l.rfind("  ", 0) == 0) {
+            folder.clear();
+            out.push_back(l.substr(2));
+        }
+    }
+    return out;
+}
+
 template <typename F> void tree_change(Session &s, F request) {
-    auto before = contact_tree(s.model().contacts(), s.model().accounts());
+    auto before = placed_lines(contact_tree(s.model().contacts(), s.model().accounts()));
     uint64_t mark = s.host().mark();
     request();
     s.settle(mark);
-    auto after = contact_tree(s.model().contacts(), s.model().accounts());
+    auto after = placed_lines(contact_tree(s.model().contacts(), s.model().accounts()));
     std::multiset<std::string> old(before.begin(), before.end()), now(after.begin(), after.end());
     bool changed = false;
     for (const std::string &l : after)
-        if (!old.count(l) && l.rfind("  ", 0) == 0) {
-            s.say("+ " + l.substr(2));
+        if (!old.count(l)) {
+            s.say("+ " + l);
             changed = true;
         }
     for (const std::string &l : before)
-        if (!now.count(l) && l.rfind("  ", 0) == 0) {
-            s.say("- " + l.substr(2));
+        if (!now.count(l)) {
+            s.say("- " + l);
             changed = true;
         }
     if (!changed) s.say("(no change)");
@@ -259,6 +280,8 @@ Outcome cmd_contacts(Session &s, const Args &args) {
         tree_change(s, [&] {
             ContactRecord r(c, connection_for(s), args[2]);
             call_medium(s, "medium_contactAdd", &r.rec);
+            if (s.model().contact(c.name))
+                s.model().set_group(c.name, lower(args[2]) == "root" ? "" : args[2]);
         });
         return Outcome::done;
     }
@@ -280,6 +303,7 @@ Outcome cmd_contacts(Session &s, const Args &args) {
             req.contact = &r.rec;
             req.group = lower(group) == "root" ? nullptr : &node;
             call_medium(s, "medium_contactChange", &req);
+            s.model().set_group(c->name, lower(group) == "root" ? "" : group);
         });
     } else if (verb == "rename") {
         if (args.size() < 3) return Outcome::usage;
@@ -313,9 +337,18 @@ Outcome cmd_open(Session &s, const Args &args) {
         connection = c->id;
     }
     std::string name = args[0];
-    if (auto known = s.model().contact(name)) name = known->name;
-    if (auto w = s.model().window_with(name); w && !w->group) {
-        s.set_current_window(w->id);
+    // A window is named for its contact's display name: an open private
+    // window of that contact is brought forward, so that the conversation
+    // goes on in its conference rather than in a new one.
+    std::string display;
+    if (auto known = s.model().contact(name)) {
+        name = known->name;
+        display = known->display;
+    }
+    auto open = s.model().window_with(name);
+    if (!open && !display.empty()) open = s.model().window_with(display);
+    if (open && !open->group && open->connection == connection) {
+        s.set_current_window(open->id);
         return Outcome::done;
     }
     WindowRecord rec{};
@@ -375,7 +408,7 @@ Outcome cmd_send(Session &s, const Args &given) {
     rec.text = html.data();
     rec.window_id = w->id;
     s.say("[" + std::string("#") + std::to_string(w->id) + " " +
-          (w->title.empty() ? w->name : w->title) + "] me: " + html);
+          (w->title.empty() ? w->name : w->title) + "] me: " + terminal_text(html, s.styled()));
     call_medium(s, "medium_messageSend", &rec);
     return Outcome::done;
 }
@@ -572,6 +605,41 @@ Outcome cmd_peer(Session &s, const Args &args) {
     return Outcome::done;
 }
 
+// What the simulated server holds for a user: folders with their contacts,
+// and the privacy lists.
+Outcome cmd_server(Session &s, const Args &args) {
+    std::string state = s.service().server_state();
+    if (state.empty()) {
+        s.say("(the service library is not the simulated service)");
+        return Outcome::done;
+    }
+    nlohmann::json world = nlohmann::json::parse(state, nullptr, false);
+    const nlohmann::json *user = nullptr;
+    if (world.is_object() && world["users"].is_array())
+        for (const nlohmann::json &u : world["users"])
+            if (lower(u.value("id", "")) == lower(args[0])) user = &u;
+    if (!user) {
+        s.say("the server knows no " + args[0]);
+        return Outcome::done;
+    }
+    s.say("On the server, " + args[0] + "'s contact list:");
+    for (const nlohmann::json &f : (*user)["folders"]) {
+        std::string names;
+        for (const nlohmann::json &c : f["contacts"])
+            names += (names.empty() ? "" : ", ") + c.value("display_name", "") + " (" +
+                     c.value("id", "") + ")";
+        s.say("  " + f.value("name", "") + ": " + (names.empty() ? "-" : names));
+    }
+    const nlohmann::json &privacy = (*user)["privacy"];
+    for (const char *list : {"allowed", "blocked"}) {
+        std::string names;
+        for (const nlohmann::json &e : privacy[list])
+            names += (names.empty() ? "" : ", ") + e.value("name", e.value("id", ""));
+        s.say(std::string("  ") + list + ": " + (names.empty() ? "-" : names));
+    }
+    return Outcome::done;
+}
+
 Outcome cmd_drop(Session &s, const Args &args) {
     if (!s.service().available()) {
         s.say("drop needs the simulated service");
@@ -673,6 +741,9 @@ void add_host_commands(Session &s) {
                    "[add ID GROUP|root [DISPLAY...] | move ID GROUP|root | rename ID DISPLAY... | "
                    "remove ID [GROUP]]",
                    "shows the contact list, or changes it", cmd_contacts});
+    s.add_command({"server", "USER",
+                   "shows what the simulated server holds for a user (contact list, privacy)",
+                   cmd_server, 1});
     s.add_command({"tooltip", "CONTACT", "shows a contact's tooltip", cmd_tooltip, 1});
     s.add_command({"open", "CONTACT [ACCOUNT]",
                    "opens a conversation (its window becomes the prompt's)", cmd_open, 1});

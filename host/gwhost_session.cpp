@@ -483,6 +483,9 @@ int Session::run_script(const fs::path &file, bool until_handover) {
 }
 
 void Session::finish() {
+    // What the plug-in sent itself is delivered before it stops: the data of
+    // each message is the plug-in's to free.
+    pump();
     call("stop");
     // Whatever the plug-in handed the host to give back: the targets of the
     // window menus, and the tray alerts (with their user data).

@@ -170,7 +170,8 @@ void HostModel::on_contact(const std::string &event, const ContactListRecord &r)
     }
     if (r.display_name) {
         it->display = r.display_name;
-        if (groups.empty()) it->groups.insert("");
+        // An update that names no group leaves the contact where it is.
+        if (groups.empty() && it->groups.empty()) it->groups.insert("");
     }
     for (const std::string &g : groups)
         it->groups.insert(g);
@@ -311,6 +312,12 @@ void HostModel::set_status_text(const std::string &contact, const std::string &t
     std::lock_guard<std::mutex> lock(mutex_);
     for (ContactView &c : contacts_)
         if (same_name(c.name, contact)) c.status_text = text;
+}
+
+void HostModel::set_group(const std::string &contact, const std::string &group) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (ContactView &c : contacts_)
+        if (same_name(c.name, contact)) c.groups = {group};
 }
 
 std::vector<std::pair<plugin_callback_fn, MenuTarget *>> HostModel::drop_window(int id) {

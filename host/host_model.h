@@ -113,6 +113,9 @@ class HostModel {
     std::optional<WindowView> window_with(const std::string &who) const;
 
     void set_status_text(const std::string &contact, const std::string &text);
+    // The host moves a contact in its own list when the user does (the
+    // plug-in only tells the server): `group` empty is the top level.
+    void set_group(const std::string &contact, const std::string &group);
     // Forgets a window and hands back what it held for the host to give
     // back (its menu targets).
     std::vector<std::pair<plugin_callback_fn, MenuTarget *>> drop_window(int id);

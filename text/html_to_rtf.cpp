@@ -2,6 +2,8 @@
 
 #include "platform/codepage.h"
 #include "platform/codepage_table.h"
+#include "text/ascii_case.h"
+#include "text/decimal.h"
 #include "text/language_lookup.h"
 #include "text/number_parse.h"
 #include "text/output_buffer.h"
@@ -70,17 +72,17 @@ enum class Attribute { kOther, kColor, kBack, kFace, kLang, kSize };
 
 Attribute attribute_of(std::string_view name) {
     if (name.size() == 5)
-        return equals_nocase(name, "color") ? Attribute::kColor : Attribute::kOther;
+        return equal_ignoring_case(name, "color") ? Attribute::kColor : Attribute::kOther;
     if (name.size() != 4) return Attribute::kOther;
     switch (ascii_lower(name[0])) {
     case 'b':
-        return equals_nocase(name, "back") ? Attribute::kBack : Attribute::kOther;
+        return equal_ignoring_case(name, "back") ? Attribute::kBack : Attribute::kOther;
     case 'f':
-        return equals_nocase(name, "face") ? Attribute::kFace : Attribute::kOther;
+        return equal_ignoring_case(name, "face") ? Attribute::kFace : Attribute::kOther;
     case 'l':
-        return equals_nocase(name, "lang") ? Attribute::kLang : Attribute::kOther;
+        return equal_ignoring_case(name, "lang") ? Attribute::kLang : Attribute::kOther;
     case 's':
-        return equals_nocase(name, "size") ? Attribute::kSize : Attribute::kOther;
+        return equal_ignoring_case(name, "size") ? Attribute::kSize : Attribute::kOther;
     default:
         return Attribute::kOther;
     }
@@ -179,7 +181,7 @@ class HtmlToRtf {
             size_t next = i + 1;
             if (opens_tag(i)) {
                 next = i + 2;
-                if (starts_with_nocase(in_.substr(name_start(in_, i)), "font")) {
+                if (starts_with_ignoring_case(in_.substr(name_start(in_, i)), "font")) {
                     std::string_view inner = inner_text(i);
                     // What the tag writes is known now: kept for the second
                     // pass, which meets the same tag again.
@@ -205,7 +207,7 @@ class HtmlToRtf {
                         }
                         case Attribute::kSize:
                             font_attributes_.push_back(
-                                {FontAttribute::kSize, 2LL * read_int(value), nullptr});
+                                {FontAttribute::kSize, 2LL * decimal_int(value), nullptr});
                             break;
                         case Attribute::kOther:
                             break;
@@ -453,18 +455,18 @@ class HtmlToRtf {
         auto behind = [&] { return lt + 1 + inner_text(lt).size() + 1; };
         switch (ascii_lower(name[0])) { // a ">" follows, so the name is not empty
         case 'f':
-            if (!starts_with_nocase(name, "font")) break;
+            if (!starts_with_ignoring_case(name, "font")) break;
             write_font_attributes(lt, inner_text(lt));
             return behind();
         case 'b':
-            if (starts_with_nocase(name, "body")) return behind();
+            if (starts_with_ignoring_case(name, "body")) return behind();
             if (name.size() > 1 && ascii_lower(name[1]) == 'r')
                 append_direct("\\line ");
             else
                 append_direct("\\b ");
             return behind();
         case 'h':
-            if (!starts_with_nocase(name, "html")) break;
+            if (!starts_with_ignoring_case(name, "html")) break;
             return behind();
         case 'i':
             append_direct("\\i ");
@@ -475,11 +477,11 @@ class HtmlToRtf {
         case '/':
             switch (name.size() > 1 ? ascii_lower(name[1]) : '\0') {
             case 'b':
-                if (starts_with_nocase(name, "/body")) return behind();
+                if (starts_with_ignoring_case(name, "/body")) return behind();
                 append_direct("\\b0 ");
                 return behind();
             case 'h':
-                if (!starts_with_nocase(name, "/html")) break;
+                if (!starts_with_ignoring_case(name, "/html")) break;
                 return behind();
             case 'i':
                 append_direct("\\i0 ");
@@ -546,18 +548,18 @@ class HtmlToRtf {
     void parse_font_attributes(std::string_view inner) {
         const size_t before = out_.size();
         for_each_attribute(inner, [&](std::string_view name, std::string_view value) {
-            if (equals_nocase(name, "color") || equals_nocase(name, "back")) {
+            if (equal_ignoring_case(name, "color") || equal_ignoring_case(name, "back")) {
                 size_t position = colour_position(parse_colour(value));
                 if (position) {
-                    if (equals_nocase(name, "color"))
+                    if (equal_ignoring_case(name, "color"))
                         append_word("\\cf", static_cast<long long>(position), " ");
                     else
                         append_word("\\highlight", static_cast<long long>(position), " ");
                 }
-            } else if (equals_nocase(name, "lang")) {
+            } else if (equal_ignoring_case(name, "lang")) {
                 write_language(language(value).second);
-            } else if (equals_nocase(name, "size")) {
-                append_word("\\fs", 2LL * read_int(value), " ");
+            } else if (equal_ignoring_case(name, "size")) {
+                append_word("\\fs", 2LL * decimal_int(value), " ");
             }
         });
         if (out_.size() != before) at_header_end_ = false;
@@ -717,12 +719,12 @@ std::string strip_tags(std::string_view text) {
         std::string_view rest = text.substr(lt);
         bool drop = false, line_break = false;
         for (std::string_view p : dropped)
-            if (starts_with_nocase(rest, p)) {
+            if (starts_with_ignoring_case(rest, p)) {
                 drop = true;
                 break;
             }
         for (std::string_view p : breaks)
-            if (!drop && starts_with_nocase(rest, p)) line_break = true;
+            if (!drop && starts_with_ignoring_case(rest, p)) line_break = true;
         if (drop || line_break) {
             if (line_break) out.append("\r\n");
             i = text.find('>', lt + 1) + 1;

@@ -3,6 +3,8 @@
 #include "platform/codepage.h"
 #include "platform/codepage_table.h"
 #include "platform/locale_data.h"
+#include "text/ascii_case.h"
+#include "text/decimal.h"
 #include "text/number_parse.h"
 #include "text/output_buffer.h"
 
@@ -108,7 +110,7 @@ constexpr std::array<unsigned char, 256> make_hex_values() {
 // The value of a hex digit; any other character counts as 0.
 constexpr std::array<unsigned char, 256> kHexValues = make_hex_values();
 
-// The number at the end of a control word, as read_int reads it: the word
+// The number at the end of a control word, as decimal_int reads it: the word
 // holds no blank or sign, so only the digits up to the first other
 // character count.
 // Whether a control word begins with, or is, a word given in lower case.
@@ -128,7 +130,7 @@ inline int word_number(const char *digits, size_t size) {
     unsigned value = 0;
     for (size_t k = 0; k < size && is_digit(digits[k]); ++k) {
         if (value >= 214748364u) // one more digit may leave the range of int
-            return read_int(std::string_view(digits, size));
+            return decimal_int(std::string_view(digits, size));
         value = value * 10 + static_cast<unsigned>(digits[k] - '0');
     }
     return static_cast<int>(value);
@@ -740,9 +742,9 @@ class RtfScanner {
     void end_group() {
         if (group_kept_) {
             std::string_view g = group_;
-            if (starts_with_nocase(g, "\\colortbl"))
+            if (starts_with_ignoring_case(g, "\\colortbl"))
                 colour_table(g);
-            else if (wide_ && starts_with_nocase(g, "\\fonttbl"))
+            else if (wide_ && starts_with_ignoring_case(g, "\\fonttbl"))
                 font_table(g); // code pages only matter to converted text
         }
         group_.clear();
@@ -757,7 +759,7 @@ class RtfScanner {
             if (end == std::string_view::npos) end = g.size();
             std::string_view token = g.substr(start, end - start);
             start = end + 1;
-            if (token.empty() || !starts_with_nocase(token, "\\red")) continue;
+            if (token.empty() || !starts_with_ignoring_case(token, "\\red")) continue;
             size_t red = token.find("red"), green = token.find("green"), blue = token.find("blue");
             if (red == std::string_view::npos || green == std::string_view::npos ||
                 blue == std::string_view::npos)
@@ -767,10 +769,11 @@ class RtfScanner {
             std::string_view head = token.substr(0, cut);
             size_t red_in_head = head.find("red");
             Rgb c;
-            c.red =
-                red_in_head == std::string_view::npos ? 0 : read_int(head.substr(red_in_head + 3));
-            c.green = read_int(token.substr(green + 5));
-            c.blue = read_int(token.substr(blue + 4));
+            c.red = red_in_head == std::string_view::npos
+                        ? 0
+                        : decimal_int(head.substr(red_in_head + 3));
+            c.green = decimal_int(token.substr(green + 5));
+            c.blue = decimal_int(token.substr(blue + 4));
             colours_.push_back(c);
         }
     }
@@ -778,7 +781,7 @@ class RtfScanner {
     // The number right after a keyword, read from at most 10 characters.
     static int number_after(std::string_view g, size_t pos, size_t keyword) {
         std::string_view rest = g.substr(pos + keyword);
-        return read_int(rest.substr(0, 10));
+        return decimal_int(rest.substr(0, 10));
     }
 
     void font_table(std::string_view g) {

@@ -104,7 +104,8 @@ TEST_F(Simulated, LostConnectionIsReconnected) {
     }));
     EXPECT_EQ(NMSimIsLoggedIn("demo"), 1);
     EXPECT_EQ(NMSimCallCount("NMLogin"), 2);
-    EXPECT_EQ(c->state, 1);
+    // The line is posted just before the state changes.
+    EXPECT_TRUE(eventually([&] { return c->state == 1; }));
 }
 
 TEST_F(Simulated, LockedAccountIsNotRetried) {
@@ -142,6 +143,28 @@ TEST_F(Simulated, SecondAccountOfTheSectionGetsTheSectionsContacts) {
     for (const char *name : {"alice", "bob", "carol", "dave", "demo"})
         EXPECT_NE(gw::find_contact(*second, name, "Team"), nullptr) << name;
     EXPECT_TRUE(host.boxes().empty());
+}
+
+} // namespace
+} // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+TEST_F(Simulated, ThousandLoginLogoutCyclesLeaveNoHandle) {
+    demo([](gw::AccountProfile &a) { a.auto_connect = 0; });
+    gw::start_worker();
+    for (int cycle = 0; cycle < 1000; ++cycle) {
+        gw::ConnectionPtr c = gw::create_connection(
+            "demo", std::string("demo"), std::string("sim.example"), std::string("8300"));
+        ASSERT_TRUE(eventually([&] { return c->state.load() == 1; })) << cycle;
+        gw::request_removal(*c);
+        ASSERT_TRUE(eventually([] { return gw::connections_empty(); })) << cycle;
+        ASSERT_EQ(NMSimIsLoggedIn("demo"), 0) << cycle;
+    }
+    NMSimWaitIdle(20000);
+    EXPECT_EQ(NMSimLiveHandlesOfKind(NMSIM_HANDLE_USER), 0);
+    EXPECT_EQ(NMSimCallCount("NMLogin"), 1000);
 }
 
 } // namespace

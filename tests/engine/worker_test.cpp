@@ -50,7 +50,8 @@ TEST_F(Worker, AutoConnectLogsInWithTheAccountsSettings) {
     gw::ConnectionPtr c = connect("demo");
     ASSERT_TRUE(c);
     ASSERT_TRUE(wait_for_line(c->id, "You are now connected to GroupWise Messenger."));
-    EXPECT_EQ(c->state, 1);
+    // The line is posted just before the state changes.
+    EXPECT_TRUE(eventually([&] { return c->state == 1; }));
     EXPECT_EQ(gw::connections().size(), 1u);
     EXPECT_EQ(gw::find_connection_by_user("manual"), nullptr);
 
