@@ -188,7 +188,7 @@ class EscapedCodepage {
             else if (utf8 == ">")
                 utf8 = "&gt;";
             else if (utf8 == std::string_view("", 1))
-                utf8 = {};
+                utf8 = std::string_view("", 0); // NUL is dropped
             std::memcpy(e.bytes, utf8.data(), utf8.size());
             e.size = static_cast<unsigned char>(utf8.size());
             plain_[b] = utf8.size() == 1 && static_cast<unsigned char>(utf8[0]) == b && !e.line_feed
@@ -219,7 +219,7 @@ class EscapedCodepage {
         unsigned char size;
         bool line_feed;
     };
-    Entry entries_[256];
+    Entry entries_[256] = {};
     ByteClasses plain_;
 };
 
