@@ -41,7 +41,9 @@ constexpr ByteClasses make_text_stops() {
     return t;
 }
 constexpr ByteClasses kTextStops = make_text_stops();
-constexpr PairClasses kTextStopPairs = make_pair_classes(kTextStops);
+// Filled when the library loads: too large a table for every compiler to
+// evaluate at compile time.
+const PairClasses kTextStopPairs = make_pair_classes(kTextStops);
 constexpr std::string_view kDefaultFace = "Arial";
 
 // Each component 0 to 255.

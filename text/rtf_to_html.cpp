@@ -80,7 +80,9 @@ constexpr ByteClasses make_body_classes(bool wide) {
 }
 constexpr ByteClasses kNarrowBody = make_body_classes(false);
 constexpr ByteClasses kWideBody = make_body_classes(true);
-constexpr PairClasses kNarrowBodyPairs = make_pair_classes(kNarrowBody);
+// Filled when the library loads: too large a table for every compiler to
+// evaluate at compile time.
+const PairClasses kNarrowBodyPairs = make_pair_classes(kNarrowBody);
 
 // Inside a collected group only the braces count.
 constexpr ByteClasses make_group_classes() {
