@@ -147,6 +147,10 @@ class HtmlToRtf {
           out_(html.size() + html.size() / 2 + 256) {}
 
     std::string run() {
+        // Room for the FONT tags a message of chat formatting has, so that
+        // the lists are not copied as they grow.
+        font_tags_.reserve(in_.size() / 64);
+        font_attributes_.reserve(in_.size() / 32);
         collect();
         pass_ = 2;
         write_header();
