@@ -582,11 +582,14 @@ class HtmlToRtf {
     }
 
     // Would an RTF reader take this byte, written right behind the header,
-    // as part of the header's last control word?
+    // as part of the header's last control word? Our own reader (and so the
+    // plug-in at the other end) takes every letter, digit and apostrophe
+    // after a backslash, also after "\cf1": "\cf1hello" would lose "hello".
     bool absorbed_by_header(char c) const {
-        if (c == ' ' || is_digit(c)) return true;
-        return header_ends_in_letter_ &&
-               ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-');
+        if (c == ' ' || c == '\'' || is_digit(c) || (c >= 'a' && c <= 'z') ||
+            (c >= 'A' && c <= 'Z'))
+            return true;
+        return header_ends_in_letter_ && c == '-';
     }
 
     // A run of plain text: in wide-character mode converted from UTF-8 to
