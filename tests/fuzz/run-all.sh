@@ -57,6 +57,9 @@ work=$build/fuzz-work
 corpora=$build/fuzz-corpus
 artifacts=$build/fuzz-artifacts
 mkdir -p "$work" "$corpora" "$artifacts"
+# A small quarantine of freed memory is plenty for inputs this size, and
+# keeps many workers side by side within the machine's memory.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=32}
 
 if [ "$mode" = merge ]; then
   # The kept corpus and the grown one are merged into a fresh directory, which
