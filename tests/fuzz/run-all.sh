@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (preset native-fuzz) and runs them, all
 # targets side by side at the lowest priority. Each target runs as several
-# worker processes on one shared corpus: the even-numbered workers with
-# inputs of at most 1023 bytes (what a message can be), the odd-numbered ones
-# with inputs of up to 64 KiB.
+# worker processes on one shared corpus: one in four of them (the second, the
+# sixth, ...) with inputs of up to 64 KiB, the others with inputs of at most
+# 1023 bytes (what a message can be).
 #   run-all.sh short                    20 seconds, 2 workers per target (./dev test)
 #   run-all.sh long [seconds] [--runs N] [--workers W]
 #                                       until the time is up (600 s when neither
 #                                       is given) or N executions per target are
 #                                       done, W workers per target (default 2)
+# A count of executions is shared out among the short-input workers, which
+# are many times faster; the long-input workers run beside them and stop
+# when they are done, their executions counted as well.
 #   run-all.sh merge                    minimises every corpus into
 #                                       tests/fuzz/corpus/<target>
 # Each target's executions are summed over its workers; the long mode tells
@@ -114,6 +117,9 @@ seed_dir() { # target -> directory of seeds
 # <work>/<target>-<worker>.log.
 pids=()
 logs=()
+stopped=() # 1 for the workers this script interrupts
+long_worker() { (($1 % 4 == 1)); }
+short_workers=$((workers - (workers + 2) / 4))
 started=$(date +%s)
 for target in "${targets[@]}"; do
   dict=()
@@ -125,12 +131,18 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpora/$target"
   # The minimised corpus kept in the repository starts every run.
   if [ -d "tests/fuzz/corpus/$target" ]; then cp -n tests/fuzz/corpus/"$target"/* "$corpora/$target/" 2>/dev/null || true; fi
+  target_short=() target_long=()
+  s=0 # short-input workers so far
   for ((w = 0; w < workers; ++w)); do
-    # Long inputs from the start on the 64 KiB workers, not after a slow ramp.
-    if ((w % 2 == 0)); then max_len=1023 len_control=100; else max_len=65536 len_control=0; fi
-    # The target's count of executions shared out among its workers.
     worker_runs=-1
-    if [ "$runs" != 0 ]; then worker_runs=$((runs / workers + (w < runs % workers ? 1 : 0))); fi
+    # Long inputs from the start on the 64 KiB workers, not after a slow ramp.
+    if long_worker "$w"; then
+      max_len=65536 len_control=0
+    else
+      max_len=1023 len_control=100
+      if [ "$runs" != 0 ]; then worker_runs=$((runs / short_workers + (s < runs % short_workers ? 1 : 0))); fi
+      s=$((s + 1))
+    fi
     log=$work/$target-$w.log
     nice -n 19 "$build/bin/$target" "${dict[@]}" -max_len="$max_len" -len_control="$len_control" \
       -max_total_time="$seconds" -runs="$worker_runs" \
@@ -138,12 +150,23 @@ for target in "${targets[@]}"; do
       -artifact_prefix="$artifacts/$target-" "$corpora/$target" "$seeds" >"$log" 2>&1 &
     pids+=($!)
     logs+=("$log")
+    if long_worker "$w"; then target_long+=($!); else target_short+=($!); fi
+    stopped+=($([ "$runs" != 0 ] && long_worker "$w" && echo 1 || echo 0))
   done
+  if [ "$runs" != 0 ] && [ ${#target_long[@]} -gt 0 ]; then
+    ( # stops the long-input workers once the short-input ones are done
+      for p in "${target_short[@]}"; do while kill -0 "$p" 2>/dev/null; do sleep 2; done; done
+      kill -INT "${target_long[@]}" 2>/dev/null || true
+    ) &
+  fi
 done
 
 declare -A failed_target
 for i in "${!pids[@]}"; do
-  if ! wait "${pids[$i]}"; then
+  status=0
+  wait "${pids[$i]}" || status=$?
+  # 72: libFuzzer's exit after an interruption, clean for a stopped worker.
+  if [ "$status" != 0 ] && ! { [ "${stopped[$i]}" = 1 ] && [ "$status" = 72 ]; }; then
     log=${logs[$i]}
     target=$(basename "$log" .log)
     target=${target%-*}
