@@ -13,7 +13,10 @@
 # are many times faster; the long-input workers run beside them and stop
 # when they are done, their executions counted as well.
 #   run-all.sh merge                    minimises every corpus into
-#                                       tests/fuzz/corpus/<target>
+#                                       tests/fuzz/corpus/<target>, inputs of
+#                                       up to 16 KiB only (the repository keeps
+#                                       a small corpus; the seeds hold the big
+#                                       hostile inputs)
 # Each target's executions are summed over its workers; the long mode tells
 # whether 10^7 were reached. The corpora grow in <build>/fuzz-corpus and are
 # kept between runs; crashing inputs are written to <build>/fuzz-artifacts.
@@ -66,16 +69,20 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=32}
 
 if [ "$mode" = merge ]; then
   # The kept corpus and the grown one are merged into a fresh directory, which
-  # then replaces the kept one: only inputs that add coverage stay.
+  # then replaces the kept one: only inputs that add coverage stay, the
+  # smallest of those that reach the same code.
   for target in "${targets[@]}"; do
     kept=tests/fuzz/corpus/$target
     fresh=$work/merged-$target
-    rm -rf "$fresh"
-    mkdir -p "$fresh" "$kept"
-    nice -n 19 "$build/bin/$target" -merge=1 -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-      "$fresh" "$kept" "$corpora/$target" >"$work/$target-merge.log" 2>&1 ||
+    candidates=$work/merge-candidates-$target
+    rm -rf "$fresh" "$candidates"
+    mkdir -p "$fresh" "$candidates" "$kept" "$corpora/$target"
+    # Inputs are named for their content: one name, one input.
+    find "$kept" "$corpora/$target" -type f -size -16385c -exec cp -f -t "$candidates" {} + 2>/dev/null || true
+    nice -n 19 "$build/bin/$target" -merge=1 -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
+      "$fresh" "$candidates" >"$work/$target-merge.log" 2>&1 ||
       { echo "FAILED: merging $target; see $work/$target-merge.log"; exit 1; }
-    rm -rf "$kept"
+    rm -rf "$kept" "$candidates"
     mv "$fresh" "$kept"
     echo "$target: $(find "$kept" -type f | wc -l) inputs, $(du -sh --apparent-size "$kept" | cut -f1)"
   done
