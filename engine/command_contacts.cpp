@@ -7,10 +7,11 @@
 #include "engine/contact_import.h"
 #include "engine/conversations.h"
 #include "engine/service_handles.h"
-#include "engine/text_fold.h"
+#include "hostapi/contact_record.h"
 #include "hostapi/host_api.h"
 #include "platform/platform.h"
 #include "settings/language.h"
+#include "text/ascii_case.h"
 
 namespace gw {
 
@@ -32,7 +33,7 @@ Section account_section(Connection &connection) {
     return with_profile(*connection.profile, [](AccountProfile &p) { return p.section; });
 }
 
-bool is_root(const std::string &folder) { return equal_folded(folder, "root"); }
+bool is_root(const std::string &folder) { return equal_ignoring_case(folder, "root"); }
 
 // The folder named `name`; `create`: make it under the root folder when it
 // does not exist, numbered by the run-time's generator (seeded by the worker).
@@ -51,7 +52,7 @@ bool get_folder(Connection &connection, const std::string &name, bool create, Ow
 // A failed add: the warning, then the contact leaves the registry and the
 // host's contact list.
 void undo_failed_add(Connection &connection, const std::string &name) {
-    ShowMessageBox(nullptr, 48, "textErrorCAdd", "titleError", {{"username", name}});
+    ShowMessageBoxAside(nullptr, 48, "textErrorCAdd", "titleError", {{"username", name}});
     Section section = account_section(connection);
     std::string display_name, contact_name, identity;
     bool listed = false;
@@ -68,14 +69,8 @@ void undo_failed_add(Connection &connection, const std::string &name) {
         }
     }
     if (!listed) return;
-    auto rec = make_record<ContactListRecord>();
-    rec.medium = medium_field();
-    rec.connection_id = connection.id;
-    rec.display_name = display_name.data();
-    rec.name = contact_name.data();
-    rec.section = section ? section->data() : nullptr;
-    rec.identity = identity.data();
-    host_send("contactlistRemove", &rec);
+    ContactRecordBuilder rec(connection.id, contact_name, section, identity);
+    host_send("contactlistRemove", rec.display_name(display_name).record());
 }
 
 // The server's own entry for user id `name`, when its list holds one
@@ -88,7 +83,8 @@ bool find_listed_contact(Connection &connection, const std::string &name, OwnedC
         return false;
     }
     // The look-up also matches display names: only the same user counts.
-    if (equal_folded(read_service_text(nm().NMGetDisplayContactID, contact.get()).text, name))
+    if (equal_ignoring_case(read_service_text(nm().NMGetDisplayContactID, contact.get()).text,
+                            name))
         return true;
     contact.reset();
     return false;
@@ -136,7 +132,7 @@ bool execute_add_contact_command(Connection &connection, const std::string &rest
         // name the user gave meanwhile (a rename made while this add waited
         // in the queue) is kept.
         if (full_name.ok() && !full_name.text.empty() &&
-            equal_folded(entry->display_name(), entry->name)) {
+            equal_ignoring_case(entry->display_name(), entry->name)) {
             // The identity keeps the display name the host knows the entry by.
             std::string identity = "1:" + entry->name + ":" + entry->display_name();
             entry->set_display_name(full_name.text);

@@ -14,6 +14,7 @@
 #include "engine/service_handles.h"
 #include "engine/service_library.h"
 #include "hostapi/host_api.h"
+#include "text/decimal.h"
 
 namespace gw {
 
@@ -54,24 +55,37 @@ bool renew_private_conference(Connection &connection, int window_id, const std::
     return nm().NMAddConferenceRecipient(conference, partner.c_str(), 0) == 0;
 }
 
+// Joins the conference of group window `window_id` again.
+bool rejoin_conference(int window_id) {
+    std::optional<ConferencePin> pin;
+    NMCONFERENCE conference = pinned_conference(window_id, pin);
+    if (!pin || !conference) return false;
+    return nm().NMJoinConference(conference, 0) == 0;
+}
+
 } // namespace
 
 bool execute_message_command(Connection &connection, int window_id, const std::string &text) {
     if (send_into(window_id, text)) return true;
     // A message typed while the connection was down finds a conference the
-    // server ended with the old session. Rather than lose it, a private
-    // window starts a new conference with its partner and sends once more.
+    // user left with the old session. Rather than lose it, a private window
+    // starts a new conference with its partner and a group window joins its
+    // conference again; then the message is sent once more. A group whose
+    // conference the server has ended cannot be joined: the message fails.
     std::optional<ConversationView> window = conversation_by_window(window_id);
-    if (!window || window->is_group || window->connection_id != connection.id ||
-        window->peer_name.empty())
-        return false;
-    if (!renew_private_conference(connection, window_id, window->peer_name)) return false;
+    if (!window || window->connection_id != connection.id) return false;
+    if (window->is_group) {
+        if (!rejoin_conference(window_id)) return false;
+    } else {
+        if (window->peer_name.empty()) return false;
+        if (!renew_private_conference(connection, window_id, window->peer_name)) return false;
+    }
     return send_into(window_id, text);
 }
 
 bool execute_typing_command(Connection &, const std::string &rest) {
     std::optional<ConferencePin> pin;
-    NMCONFERENCE conference = pinned_conference(decimal_value(rest), pin);
+    NMCONFERENCE conference = pinned_conference(decimal_int(rest), pin);
     if (!pin) return false;
     auto fields = split_field(rest);
     if (!fields) return false;
@@ -118,7 +132,7 @@ bool execute_invite_command(Connection &, const std::string &rest) {
     auto fields = split_field(rest);
     if (!fields) return false;
     std::optional<ConferencePin> pin;
-    NMCONFERENCE conference = pinned_conference(decimal_value(fields->first), pin);
+    NMCONFERENCE conference = pinned_conference(decimal_int(fields->first), pin);
     if (!pin) return false;
     std::string name = unescape_field(fields->second);
     return nm().NMAddConferenceRecipient(conference, name.c_str(), 0) == 0;

@@ -45,4 +45,23 @@ std::vector<std::string> CommandQueue::take_all() {
     return batch;
 }
 
+std::optional<std::string> CommandQueue::take_front() {
+    lock();
+    std::optional<std::string> first;
+    if (!commands_.empty()) {
+        first = std::move(commands_.front());
+        commands_.pop_front();
+    }
+    size_.store(commands_.size());
+    lock_.unlock();
+    return first;
+}
+
+void CommandQueue::give_back(std::string command) {
+    lock();
+    commands_.push_front(std::move(command));
+    size_.store(commands_.size());
+    lock_.unlock();
+}
+
 } // namespace gw

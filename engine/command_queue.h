@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,10 @@ class TimedLock {
 };
 
 // First in, first out. Guarded by its own unnamed lock, which is held only
-// to append or to take the whole queue, never while a command runs or the
-// plug-in calls out; it is never taken while the registry lock is held.
+// to append or to take commands, never while a command runs or the plug-in
+// calls out; it is never taken while the registry lock is held. The worker
+// is the only consumer: it takes one command at a time and gives back, at
+// the front, one it could not carry out, so the order stays as queued.
 class CommandQueue {
   public:
     // Producer: waits for the mutex at most 100 ms at a time, sleeping
@@ -44,6 +47,10 @@ class CommandQueue {
     // Consumer: takes every queued command (same waiting), in order, and
     // leaves the queue empty.
     std::vector<std::string> take_all();
+    // Consumer: the first command, or none when the queue is empty.
+    std::optional<std::string> take_front();
+    // Consumer: puts a command taken with take_front back in first place.
+    void give_back(std::string command);
     bool empty() const { return size_.load() == 0; }
     size_t size() const { return size_.load(); }
 

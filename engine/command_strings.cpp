@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "text/decimal.h"
+
 namespace gw {
 
 namespace {
@@ -58,33 +60,13 @@ std::string conference_to_field(NMCONFERENCE conference) {
 }
 
 NMCONFERENCE conference_from_field(std::string_view text) {
-    std::string s(text);
-    long long value = std::strtoll(s.c_str(), nullptr, 10);
-    return reinterpret_cast<NMCONFERENCE>(static_cast<intptr_t>(value));
-}
-
-int decimal_value(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) value = INT_MAX;
-    if (value < INT_MIN) value = INT_MIN;
-    return static_cast<int>(value);
+    return reinterpret_cast<NMCONFERENCE>(static_cast<intptr_t>(decimal_int64(text)));
 }
 
 std::optional<ParsedCommand> parse_command(std::string_view command) {
     size_t colon = command.find(':');
     if (colon == std::string_view::npos) return std::nullopt;
-    return ParsedCommand{decimal_value(command.substr(0, colon)),
+    return ParsedCommand{decimal_int(command.substr(0, colon)),
                          std::string(command.substr(colon + 1))};
 }
 

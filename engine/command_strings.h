@@ -29,12 +29,7 @@ std::string unescape_field(std::string_view text);
 std::string conference_to_field(NMCONFERENCE conference);
 NMCONFERENCE conference_from_field(std::string_view text);
 
-// The decimal value at the start of `text` as the C library reads it
-// (leading blanks, a sign, digits up to the first other character; 0
-// without digits), clamped to the range of int.
-int decimal_value(std::string_view text);
-
-// A command cut at its first colon: the code (decimal_value of the text
+// A command cut at its first colon: the code (decimal_int of the text
 // before it) and everything after it. None when there is no colon.
 struct ParsedCommand {
     int code = 0;

@@ -12,6 +12,9 @@
 #include <functional>
 #include <string>
 
+#include "engine/command_conversation.h"
+#include "engine/command_privacy.h"
+
 namespace gw {
 
 struct Connection;
@@ -26,18 +29,6 @@ bool execute_command(Connection &connection, const std::string &command);
 // (connection id, command). Empty: nobody is told.
 using CommandObserver = std::function<void(int connection_id, const std::string &command)>;
 void set_command_observer(CommandObserver observer);
-
-// Codes -1 to -7: typing (-1), invitation received (-2), invite (-3), add
-// (-4), remove (-5), move (-6) and rename (-7) a contact. `rest` is the
-// text after the first colon, fields still escaped.
-bool execute_conversation_command(Connection &connection, int code, const std::string &rest);
-
-// A message for the conversation of host window `window_id`; `text` is the
-// whole rest of the command (rich text, not escaped, may hold colons).
-bool execute_message_command(Connection &connection, int window_id, const std::string &text);
-
-// Codes -8 to -13: the privacy lists.
-bool execute_privacy_command(Connection &connection, int code, const std::string &rest);
 
 } // namespace gw
 

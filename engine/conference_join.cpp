@@ -6,8 +6,8 @@
 #include "engine/conference_handles.h"
 #include "engine/conversation_windows.h"
 #include "engine/service_handles.h"
-#include "engine/text_fold.h"
 #include "settings/language.h"
+#include "text/ascii_case.h"
 
 namespace gw {
 
@@ -28,7 +28,7 @@ Member read_member(NMCONTACTARRAY array, int index) {
 }
 
 bool is_user(const Member &m, const std::optional<std::string> &own_id) {
-    return own_id && equal_folded(m.id, *own_id);
+    return own_id && equal_ignoring_case(m.id, *own_id);
 }
 
 } // namespace

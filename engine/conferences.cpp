@@ -1,10 +1,12 @@
 // The conversations: one entry per open host message window, newest first.
+#include "engine/conferences.h"
+
 #include <algorithm>
 
 #include "engine/conference_handles.h"
 #include "engine/registry.h"
 #include "engine/registry_internal.h"
-#include "engine/text_fold.h"
+#include "text/ascii_case.h"
 
 namespace gw {
 
@@ -27,7 +29,8 @@ ConferenceEntry *find_conference_by_window(int window_id) {
 ConferenceEntry *find_conference_by_title(int connection_id, std::string_view title) {
     RegistryLock lock;
     for (const auto &e : g_conferences)
-        if (e->connection_id == connection_id && equal_folded(e->title, title)) return e.get();
+        if (e->connection_id == connection_id && equal_ignoring_case(e->title, title))
+            return e.get();
     return nullptr;
 }
 
@@ -35,7 +38,7 @@ ConferenceEntry *find_conference_by_peer(int connection_id, std::string_view pee
     RegistryLock lock;
     for (const auto &e : g_conferences)
         if (e->connection_id == connection_id && e->peer_name &&
-            equal_folded(*e->peer_name, peer_name))
+            equal_ignoring_case(*e->peer_name, peer_name))
             return e.get();
     return nullptr;
 }

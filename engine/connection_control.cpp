@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/service_library.h"
+#include "engine/status_report.h"
 #include "engine/worker.h"
 #include "settings/language.h"
 

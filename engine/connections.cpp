@@ -1,6 +1,11 @@
 // Connections: creation, look-up, the flag requests of other threads, and
 // taking a connection's contacts offline when it goes down.
+#include "engine/connections.h"
+
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "engine/account.h"
 #include "engine/command_conversation_invitations.h"
@@ -8,13 +13,15 @@
 #include "engine/conference_handles.h"
 #include "engine/registry.h"
 #include "engine/registry_internal.h"
-#include "engine/text_fold.h"
+#include "engine/status_report.h"
 #include "engine/worker.h"
+#include "hostapi/contact_record.h"
 #include "hostapi/host_api.h"
 #include "hostapi/host_callbacks.h"
 #include "platform/platform.h"
 #include "settings/language.h"
 #include "settings/settings_file.h"
+#include "text/ascii_case.h"
 
 namespace gw {
 
@@ -78,8 +85,11 @@ ConnectionPtr create_connection(const std::string &user_name,
         connection->status_code = account.status;
         PostInfoLine(connection->id, -1, "infoCreateConn", {{"username", connection->user_name}});
         connection->state = 3;
-        RegistryLock lock;
-        g_connections.insert(g_connections.begin(), connection);
+        {
+            RegistryLock lock;
+            g_connections.insert(g_connections.begin(), connection);
+        }
+        wake_worker(); // its first login need not wait for the worker's next round
     });
     return connection;
 }
@@ -94,7 +104,7 @@ ConnectionPtr find_connection(int id) {
 ConnectionPtr find_connection_by_user(std::string_view user_name) {
     RegistryLock lock;
     for (const ConnectionPtr &c : g_connections)
-        if (equal_folded(c->user_name, user_name)) return c;
+        if (equal_ignoring_case(c->user_name, user_name)) return c;
     return nullptr;
 }
 
@@ -106,6 +116,24 @@ std::vector<ConnectionPtr> connections() {
 bool connections_empty() {
     RegistryLock lock;
     return g_connections.empty();
+}
+
+namespace {
+// Woken whenever a connection leaves the list. The mutex is taken before the
+// registry lock by the waiter and never while the registry lock is held.
+std::mutex g_left_mutex;
+std::condition_variable g_left;
+
+void announce_left() {
+    { std::lock_guard<std::mutex> lock(g_left_mutex); }
+    g_left.notify_all();
+}
+} // namespace
+
+bool wait_connections_empty(int wait_ms) {
+    std::unique_lock<std::mutex> lock(g_left_mutex);
+    return g_left.wait_for(lock, std::chrono::milliseconds(wait_ms < 0 ? 0 : wait_ms),
+                           [] { return connections_empty(); });
 }
 
 void free_connection(const ConnectionPtr &connection) {
@@ -134,6 +162,7 @@ void free_connection(const ConnectionPtr &connection) {
     }
     // Invitations the user was asked about and has not answered go too.
     after_registry_unlock([id = connection->id] { release_pending_invitations(id); });
+    after_registry_unlock(announce_left);
 }
 
 int peek_next_connection_id() {
@@ -195,22 +224,11 @@ void take_contacts_offline(Connection &connection, bool keep_offline_entries) {
             after_registry_unlock([id, display = entry->display_name(), name = entry->name,
                                    section = entry->section, identity = entry->identity,
                                    menu = record->menu] {
-                auto rec = make_record<ContactListRecord>();
-                rec.medium = medium_field();
-                rec.connection_id = id;
-                rec.display_name = const_cast<char *>(display.c_str());
-                rec.name = const_cast<char *>(name.c_str());
-                rec.status = const_cast<char *>("offline");
-                rec.section = section ? const_cast<char *>(section->c_str()) : nullptr;
-                rec.identity = const_cast<char *>(identity.c_str());
-                rec.display_name2 = const_cast<char *>(display.c_str());
-                rec.level = 0;
-                rec.menu = menu;
-                rec.callback = &medium_callback;
-                host_send("contactlistUpdate", &rec);
+                ContactRecordBuilder rec(id, name, section, identity);
+                rec.display_name(display).display_name2(display).presence("offline", 0).menu(menu);
+                host_send("contactlistUpdate", rec.record());
                 std::string offline = display + ": Offline User";
-                rec.display_name2 = const_cast<char *>(offline.c_str());
-                host_send("contactlistUpdate", &rec);
+                host_send("contactlistUpdate", rec.display_name2(offline).record());
             });
             entry->online = 0;
             entry->away = 0;

@@ -1,8 +1,17 @@
 // Contacts of a connection and the section-wide contact records.
+#include "engine/contacts.h"
+
 #include "engine/account.h"
 #include "engine/registry.h"
 
 namespace gw {
+
+namespace {
+// The section-wide records; guarded by the registry lock.
+ContactList g_section_contacts{true, false};
+} // namespace
+
+ContactList &section_contact_list() { return g_section_contacts; }
 
 ContactEntry *find_contact(Connection &connection, std::string_view name, const Section &section) {
     RegistryLock lock;

@@ -4,7 +4,7 @@
 
 #include "engine/conference_handles.h"
 #include "engine/service_library.h"
-#include "engine/text_fold.h"
+#include "text/ascii_case.h"
 
 namespace gw {
 
@@ -59,7 +59,7 @@ std::optional<ConversationView> find_conversation_and_release(int connection_id,
     return found;
 }
 
-bool bind_conference(int window_id, NMCONFERENCE conference) {
+bool bind_conference(int window_id, NMCONFERENCE conference, bool leave_old) {
     NMCONFERENCE old = nullptr;
     bool found = false;
     {
@@ -70,7 +70,7 @@ bool bind_conference(int window_id, NMCONFERENCE conference) {
             found = true;
         }
     }
-    if (old != conference) retire_conference(old, false);
+    if (old != conference) retire_conference(old, leave_old);
     if (!found) retire_conference(conference, false);
     return found;
 }
@@ -81,13 +81,13 @@ void participant_add(std::vector<std::string> &list, const std::string &name) {
 
 const std::string *participant_find(const std::vector<std::string> &list, std::string_view name) {
     for (const std::string &p : list)
-        if (equal_folded(p, name)) return &p;
+        if (equal_ignoring_case(p, name)) return &p;
     return nullptr;
 }
 
 bool participant_remove(std::vector<std::string> &list, std::string_view name) {
     for (auto it = list.begin(); it != list.end(); ++it)
-        if (equal_folded(*it, name)) {
+        if (equal_ignoring_case(*it, name)) {
             list.erase(it);
             return true;
         }

@@ -38,9 +38,10 @@ std::optional<ConversationView> find_conversation_and_release(int connection_id,
                                                               NMCONFERENCE *conference);
 
 // Gives the conversation of `window_id` the conference `conference` (owned
-// by the entry from now on); the handle it held is retired. False when the
-// window is gone: `conference` is then retired too.
-bool bind_conference(int window_id, NMCONFERENCE conference);
+// by the entry from now on); the handle it held is retired, after leaving
+// that conference when `leave_old`. False when the window is gone:
+// `conference` is then retired too.
+bool bind_conference(int window_id, NMCONFERENCE conference, bool leave_old = false);
 
 // Participant lists: user ids, newest first, compared without regard to case.
 void participant_add(std::vector<std::string> &list, const std::string &name);

@@ -7,6 +7,7 @@
 #include "engine/registry.h"
 #include "engine/registry_internal.h"
 #include "engine/service_library.h"
+#include "hostapi/contact_record.h"
 #include "hostapi/host_api.h"
 
 namespace gw {
@@ -58,6 +59,8 @@ void engine_request_remove_all() {
 
 bool engine_connections_empty() { return connections_empty(); }
 
+bool engine_wait_connections_empty(int wait_ms) { return wait_connections_empty(wait_ms); }
+
 void engine_release_noted_section_contacts() {
     if (!g_noted_serial) return;
     std::vector<std::unique_ptr<ContactEntry>> noted;
@@ -68,14 +71,8 @@ void engine_release_noted_section_contacts() {
     }
     g_noted_serial.reset();
     for (const auto &e : noted) {
-        auto rec = make_record<ContactListRecord>();
-        rec.medium = medium_field();
-        rec.connection_id = 0;
-        rec.name = const_cast<char *>(e->name.c_str());
-        rec.status = const_cast<char *>("offline");
-        rec.section = e->section ? const_cast<char *>(e->section->c_str()) : nullptr;
-        rec.identity = const_cast<char *>(e->identity.c_str());
-        host_send("contactlistUpdate", &rec);
+        ContactRecordBuilder rec(0, e->name, e->section, e->identity);
+        host_send("contactlistUpdate", rec.presence("offline", 0).record());
     }
 }
 

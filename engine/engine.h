@@ -2,18 +2,13 @@
 #ifndef GW_ENGINE_ENGINE_H
 #define GW_ENGINE_ENGINE_H
 
+#include "engine/worker.h"
+
 namespace gw {
 
 // "start", step 1: empties the Connection list (connections still listed
 // are freed after their service handles are released).
 void engine_reset_for_start();
-
-// "start", step 8: starts the connection worker unless one runs already.
-void start_worker();
-bool worker_running();
-// "stop", step 7: asks the worker to end and waits for it (cooperatively:
-// a stop flag and a join, never a forced kill).
-void stop_worker();
 
 // "stop", steps 2 to 5, in that order:
 // notes the section-wide contact list as it is now;
@@ -22,6 +17,8 @@ void engine_note_section_contacts();
 void engine_request_remove_all();
 // true once the worker has freed every connection;
 bool engine_connections_empty();
+// waits up to `wait_ms` for that, waking as soon as the last one goes;
+bool engine_wait_connections_empty(int wait_ms);
 // takes every noted section-wide contact offline in the host and frees it.
 void engine_release_noted_section_contacts();
 

@@ -1,6 +1,8 @@
 // Menu records built by the plug-in. Entries and targets come from new,
 // their texts from malloc, so that any part of the plug-in can build a tree
 // that free_menu_tree releases.
+#include "engine/menu_tree.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>

@@ -1,7 +1,9 @@
 // report_status: the one way the plug-in tells the host the state of an
 // account and of its connection.
+#include "engine/status_report.h"
+
 #include "engine/account.h"
-#include "engine/worker.h"
+#include "engine/registry.h"
 #include "hostapi/host_api.h"
 #include "hostapi/host_callbacks.h"
 #include "platform/platform.h"

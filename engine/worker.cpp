@@ -2,15 +2,21 @@
 // connections in and out, retries by the account's policy, restores the
 // saved status, imports the contact list and runs the command queues.
 //
+// Commands run in the order queued; one the connection could not carry out
+// because it went down stays queued for the next login.
+//
 // Its sleeps are waits that a stop, a queued command or a flag request cuts
 // short; retries are timed by the clock (whole seconds since the scheduling),
 // so waking early never brings a retry forward.
+#include "engine/worker.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <mutex>
-#include <thread>
+#include <optional>
 
 #include "engine/account.h"
 #include "engine/command_strings.h"
@@ -20,11 +26,14 @@
 #include "engine/engine_hooks.h"
 #include "engine/queue_command.h"
 #include "engine/service_library.h"
-#include "engine/worker.h"
+#include "engine/status_report.h"
+#include "engine/unsent_messages.h"
 #include "hostapi/host_api.h"
 #include "platform/platform.h"
+#include "platform/threads.h"
 #include "settings/language.h"
 #include "settings/settings_file.h"
+#include "text/decimal.h"
 
 namespace gw {
 
@@ -38,18 +47,33 @@ bool never_retried(int error) {
 }
 constexpr int kClientUnsupported = 53579;
 
-// The worker's wake-up and stop signals; guarded by g_signal_mutex.
+// The worker's wake-up and stop signals; guarded by g_signal_mutex. Each
+// start begins a new run (numbered 1, 2, ...); a stop covers every run
+// started so far. A run whose thread was given up on (still inside a service
+// call at "stop") may outlive its stop: the next run waits on its own thread
+// until that one has ended, so at most one run ever walks the connections.
 std::mutex g_signal_mutex;
 std::condition_variable g_signal;
 bool g_wake = false;
-bool g_stop = false;
+uint64_t g_started = 0; // runs started
+uint64_t g_stopped = 0; // every run up to this one is to stop
+uint64_t g_running = 0; // the run walking the connections now
+uint64_t g_ended = 0;   // every run up to this one has ended
 
-// The thread itself: started and joined by the UI thread only.
-std::thread g_thread;
+// The thread of the latest run: started and joined or given up by the UI
+// thread only.
+platform::ModuleThread *g_thread = nullptr;
+
+// What a run's thread owns.
+struct Run {
+    uint64_t number;
+    // The service library stays loaded while this thread may be inside it.
+    std::shared_ptr<const void> library;
+};
 
 bool stopping() {
     std::lock_guard<std::mutex> lock(g_signal_mutex);
-    return g_stop;
+    return g_stopped >= g_running;
 }
 
 void clear_wake() {
@@ -60,7 +84,8 @@ void clear_wake() {
 // Sleeps up to `ms`, less when woken or stopped.
 void pause(int ms) {
     std::unique_lock<std::mutex> lock(g_signal_mutex);
-    g_signal.wait_for(lock, std::chrono::milliseconds(ms), [] { return g_stop || g_wake; });
+    g_signal.wait_for(lock, std::chrono::milliseconds(ms),
+                      [] { return g_stopped >= g_running || g_wake; });
 }
 
 // The sleeps made for logged-out connections only throttle the loop: they
@@ -90,7 +115,7 @@ int log_in(Connection &c) {
     }
     nm().NMSetUserAgent(user, kUserAgent);
     AccountProfile account = account_snapshot(c);
-    int port = decimal_value(account.port.value_or(""));
+    int port = decimal_int(account.port.value_or(""));
     int error = nm().NMLogin(c.user_name.c_str(), account.password.value_or("").c_str(), 0,
                              account.server.value_or("").c_str(), port,
                              engine_hooks().event_callback, c.id, &user);
@@ -215,17 +240,64 @@ void after_login(Connection &c, bool retry) {
     c.state = 1;
 }
 
+// The connection can carry out commands: online, no logout asked for, and
+// the service still answers a call that needs the session. The last check
+// catches a connection that was cut before its "connection lost" event came.
+bool session_up(Connection &c) {
+    if (c.state != 1 || c.disconnect_requested || stopping()) return false;
+    NMUSER user = c.user.load();
+    if (!user) return false;
+    NMFOLDER root = nullptr;
+    bool answered = nm().NMGetRootFolder(user, &root) == 0;
+    if (root) nm().NMReleaseFolder(&root);
+    return answered;
+}
+
+bool online(const Connection &c) { return c.state == 1 && !c.disconnect_requested && !stopping(); }
+
+// Typing notices are only worth sending while the user types: one that
+// could not be sent is not kept for the next login.
+bool kept_for_next_login(const std::string &command) {
+    std::optional<ParsedCommand> parsed = parse_command(command);
+    return parsed && parsed->code != -1;
+}
+
+// Runs the commands queued when the batch begins, one at a time and without
+// the queue's lock (commands call out, and a producer must never wait on
+// that). A command that fails because the connection went down goes back to
+// the front of the queue for the next login, and the batch ends there; a
+// message that fails on a live connection is reported in its window.
 void run_batch(Connection &c) {
-    if (c.queue.empty()) return;
-    // The queue is taken whole and run without its mutex: commands call out
-    // (host and service), and a producer must never wait on that.
-    for (const std::string &command : c.queue.take_all()) {
+    for (size_t left = c.queue.size(); left > 0 && online(c); --left) {
+        std::optional<std::string> command = c.queue.take_front();
+        if (!command) return;
+        bool done = false;
         try {
-            execute_command(c, command);
+            done = execute_command(c, *command);
         } catch (...) {
             // A command that fails in any way is given up; the batch goes on.
         }
+        if (done) continue;
+        if (!session_up(c)) {
+            if (kept_for_next_login(*command)) c.queue.give_back(std::move(*command));
+            return;
+        }
+        report_unsent_message(c, *command);
     }
+}
+
+// A connection that goes for good takes its queue with it: each message in
+// it is reported in its window; the rest is left to free_connection.
+void report_queued_messages(Connection &c) {
+    std::vector<std::string> kept;
+    for (std::string &command : c.queue.take_all()) {
+        if (is_message_command(command))
+            report_unsent_message(c, command);
+        else
+            kept.push_back(std::move(command));
+    }
+    for (std::string &command : kept)
+        c.queue.push(std::move(command));
 }
 
 void attempt(Connection &c, bool retry) {
@@ -243,6 +315,7 @@ void phase_one(const ConnectionPtr &c) {
     c->state = -1;
     if (c->remove_requested) {
         log_out(*c);
+        report_queued_messages(*c);
         free_connection(c);
         return;
     }
@@ -277,6 +350,7 @@ void phase_one(const ConnectionPtr &c) {
         }
     }
     if (remove_now) {
+        report_queued_messages(*c);
         free_connection(c);
         return;
     }
@@ -368,13 +442,26 @@ void run_cycles() {
     g_cycle.clear();
 }
 
-void worker_main() {
+void worker_main(void *context) {
+    std::unique_ptr<Run> run(static_cast<Run *>(context));
+    {
+        std::unique_lock<std::mutex> lock(g_signal_mutex);
+        g_signal.wait(lock, [&] { return g_ended + 1 == run->number; });
+        g_running = run->number;
+    }
     try {
         run_cycles();
     } catch (...) {
         // Nothing may escape the thread; the worker ends, "stop" still joins it.
     }
     g_cycle.clear();
+    uint64_t number = run->number;
+    run.reset(); // lets go of the service library
+    // Signalled under the lock: a thread given up on touches nothing of the
+    // plug-in after this, so whoever sees the run ended sees it done.
+    std::lock_guard<std::mutex> lock(g_signal_mutex);
+    g_ended = number;
+    g_signal.notify_all();
 }
 
 } // namespace
@@ -388,25 +475,39 @@ void wake_worker() {
 }
 
 void start_worker() {
-    if (g_thread.joinable()) return;
+    if (g_thread) return;
+    uint64_t number = 0;
     {
         std::lock_guard<std::mutex> lock(g_signal_mutex);
-        g_stop = false;
+        number = ++g_started;
         g_wake = false;
     }
-    g_thread = std::thread(worker_main);
+    auto run = std::make_unique<Run>(Run{number, hold_service_library()});
+    g_thread = platform::start_module_thread(&worker_main, run.get());
+    if (g_thread) {
+        run.release(); // the thread's now
+    } else {
+        // No thread: the run counts as ended, so that the next one may go.
+        std::lock_guard<std::mutex> lock(g_signal_mutex);
+        g_ended = number;
+    }
 }
 
-bool worker_running() { return g_thread.joinable(); }
+bool worker_running() { return g_thread != nullptr; }
 
-void stop_worker() {
-    if (!g_thread.joinable()) return;
+bool stop_worker(int wait_ms) {
+    if (!g_thread) return true;
     {
         std::lock_guard<std::mutex> lock(g_signal_mutex);
-        g_stop = true;
+        g_stopped = g_started;
     }
     g_signal.notify_all();
-    g_thread.join();
+    bool ended = platform::join_module_thread(g_thread, wait_ms);
+    // A thread still inside a call (a login to a server that does not
+    // answer) is given up: it leaves on its own once the call returns.
+    if (!ended) platform::release_module_thread(g_thread);
+    g_thread = nullptr;
+    return ended;
 }
 
 } // namespace gw

@@ -5,12 +5,13 @@
 
 #include "engine/conversations.h"
 #include "engine/service_handles.h"
-#include "engine/text_fold.h"
 #include "engine/time_stamp.h"
 #include "events/event_handlers.h"
+#include "hostapi/contact_record.h"
 #include "hostapi/host_api.h"
 #include "hostapi/host_callbacks.h"
 #include "settings/language.h"
+#include "text/ascii_case.h"
 
 namespace gw {
 
@@ -75,7 +76,7 @@ int on_contact_status(NMEVENT event, Connection &connection) {
         ContactEntry *record = find_section_contact_by_dn(dn.text, account.section);
         if (!record) return 0;
         if (code == entry->last_status &&
-            (!entry->status_text || equal_folded(*entry->status_text, new_text)))
+            (!entry->status_text || equal_ignoring_case(*entry->status_text, new_text)))
             return 0; // nothing has changed
         entry->last_status = code;
         if (!new_text.empty()) entry->status_text = new_text;
@@ -102,19 +103,12 @@ int on_contact_status(NMEVENT event, Connection &connection) {
                          {{"username", display_name}, {"time", time}});
     }
 
-    auto rec = make_record<ContactListRecord>();
-    rec.medium = medium_field();
-    rec.connection_id = connection.id;
-    rec.display_name = display_name.data();
-    rec.name = name.data();
-    rec.status = const_cast<char *>(presence.word);
-    rec.section = account.section ? account.section->data() : nullptr;
-    rec.identity = identity.data();
-    rec.display_name2 = display_name.data();
-    rec.level = presence.level;
-    rec.menu = menu;
-    rec.callback = &medium_callback;
-    host_send("contactlistUpdate", &rec);
+    ContactRecordBuilder rec(connection.id, name, account.section, identity);
+    rec.display_name(display_name)
+        .display_name2(display_name)
+        .presence(presence.word, presence.level)
+        .menu(menu);
+    host_send("contactlistUpdate", rec.record());
     return result;
 }
 

@@ -11,6 +11,7 @@
 #include "host/gwhost_requests.h"
 #include "host/gwhost_session.h"
 #include "host/service_control.h"
+#include "host/terminal_text.h"
 
 namespace gw::gwhost {
 
@@ -336,9 +337,18 @@ Outcome cmd_open(Session &s, const Args &args) {
         connection = c->id;
     }
     std::string name = args[0];
-    if (auto known = s.model().contact(name)) name = known->name;
-    if (auto w = s.model().window_with(name); w && !w->group) {
-        s.set_current_window(w->id);
+    // A window is named for its contact's display name: an open private
+    // window of that contact is brought forward, so that the conversation
+    // goes on in its conference rather than in a new one.
+    std::string display;
+    if (auto known = s.model().contact(name)) {
+        name = known->name;
+        display = known->display;
+    }
+    auto open = s.model().window_with(name);
+    if (!open && !display.empty()) open = s.model().window_with(display);
+    if (open && !open->group && open->connection == connection) {
+        s.set_current_window(open->id);
         return Outcome::done;
     }
     WindowRecord rec{};
@@ -398,7 +408,7 @@ Outcome cmd_send(Session &s, const Args &given) {
     rec.text = html.data();
     rec.window_id = w->id;
     s.say("[" + std::string("#") + std::to_string(w->id) + " " +
-          (w->title.empty() ? w->name : w->title) + "] me: " + html);
+          (w->title.empty() ? w->name : w->title) + "] me: " + terminal_text(html, s.styled()));
     call_medium(s, "medium_messageSend", &rec);
     return Outcome::done;
 }

@@ -94,6 +94,8 @@ class Session {
     Outcome execute(const std::string &line);
     // A line of the host to its user.
     void say(const std::string &text);
+    // True when the output shows terminal attributes (bold, colours).
+    bool styled() const { return styled_; }
     // Lets the plug-in run on its own threads for a while, handing it what
     // it sent itself through the host.
     void wait_seconds(int seconds);

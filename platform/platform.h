@@ -20,8 +20,10 @@ namespace platform {
 // calls it on Windows; natively the module is found from its own address).
 void set_module_handle(void *module);
 void *module_handle();
-// Directory of the module holding this code, ending in a separator; empty
-// when it cannot be told.
+// Absolute directory of the module holding this code, ending in a
+// separator; empty when it cannot be told. Resolved once, at the first call
+// (natively already when the module is loaded), so that a module loaded by a
+// relative path never finds its files through a later current directory.
 std::string module_directory();
 
 // Natively the module's resources are compiled in: the plug-in hands its
@@ -77,6 +79,11 @@ int message_box(void *owner, const char *text, const char *caption, unsigned sty
 
 // True when the system answers the wide-character version query.
 bool wide_character_query();
+
+// ---- diagnostics -------------------------------------------------------------
+
+// One line for a developer: the debugger's output on Windows, stderr natively.
+void debug_log(const std::string &line);
 
 // ---- files -------------------------------------------------------------------
 

@@ -1,7 +1,9 @@
 // Native implementation of the platform layer.
 #include "platform/platform.h"
 
+#include <cstdlib>
 #include <dlfcn.h>
+#include <link.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -38,12 +40,22 @@ using MessageBoxHook = int (*)(void *, const char *, const char *, unsigned);
 void set_module_handle(void *module) { g_module = module; }
 void *module_handle() { return g_module.load(); }
 
-std::string module_directory() {
+namespace {
+std::string resolve_module_directory() {
     Dl_info info{};
-    if (!dladdr(reinterpret_cast<void *>(&module_directory), &info) || !info.dli_fname) return {};
-    std::string path = info.dli_fname;
-    if (path.empty() || path[0] != '/') {
-        // The main program, named as it was started: ask the kernel for its full path.
+    link_map *map = nullptr;
+    if (!dladdr1(reinterpret_cast<void *>(&resolve_module_directory), &info,
+                 reinterpret_cast<void **>(&map), RTLD_DL_LINKMAP))
+        return {};
+    std::string path;
+    if (map && map->l_name && map->l_name[0]) {
+        // A shared object, named as it was loaded (perhaps relative).
+        char *full = realpath(map->l_name, nullptr);
+        if (!full) return {};
+        path = full;
+        std::free(full);
+    } else {
+        // The main program: ask the kernel for its full path.
         char buf[4096];
         ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
         if (n <= 0) return {};
@@ -52,6 +64,19 @@ std::string module_directory() {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
+
+} // namespace
+
+std::string module_directory() {
+    static const std::string directory = resolve_module_directory();
+    return directory;
+}
+
+namespace {
+// Resolved while the module is being loaded, with the current directory the
+// loader used.
+__attribute__((constructor)) void resolve_at_load() { module_directory(); }
+} // namespace
 
 void set_embedded_resources(const EmbeddedResource *table, size_t count) {
     g_resource_count = 0;
@@ -121,6 +146,8 @@ int message_box(void *owner, const char *text, const char *caption, unsigned sty
 }
 
 bool wide_character_query() { return true; }
+
+void debug_log(const std::string &line) { std::fprintf(stderr, "[gw] %s\n", line.c_str()); }
 
 bool delete_file(const std::string &path) { return ::unlink(path.c_str()) == 0; }
 

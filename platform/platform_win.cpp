@@ -36,11 +36,15 @@ HMODULE this_module() {
 void set_module_handle(void *module) { g_module = static_cast<HMODULE>(module); }
 void *module_handle() { return this_module(); }
 
-std::string module_directory() {
+namespace {
+std::string resolve_module_directory() {
     wchar_t buf[MAX_PATH * 4];
     DWORD n = GetModuleFileNameW(this_module(), buf, static_cast<DWORD>(std::size(buf)));
     if (n == 0 || n >= std::size(buf)) return {};
-    std::wstring w(buf, n);
+    wchar_t full[MAX_PATH * 4];
+    DWORD m = GetFullPathNameW(buf, static_cast<DWORD>(std::size(full)), full, nullptr);
+    if (m == 0 || m >= std::size(full)) return {};
+    std::wstring w(full, m);
     size_t sep = w.find_last_of(L"\\/");
     if (sep == std::wstring::npos) return {};
     w.resize(sep + 1);
@@ -50,6 +54,12 @@ std::string module_directory() {
     WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, out.data(), len, nullptr, nullptr);
     out.resize(static_cast<size_t>(len - 1));
     return out;
+}
+} // namespace
+
+std::string module_directory() {
+    static const std::string directory = resolve_module_directory();
+    return directory;
 }
 
 void set_embedded_resources(const EmbeddedResource *, size_t) {}
@@ -129,6 +139,8 @@ bool wide_character_query() {
     return GetVersionExW(&info) != 0;
 #pragma GCC diagnostic pop
 }
+
+void debug_log(const std::string &line) { OutputDebugStringA(("[gw] " + line + "\n").c_str()); }
 
 bool delete_file(const std::string &path) { return DeleteFileA(path.c_str()) != 0; }
 

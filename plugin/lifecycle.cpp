@@ -5,6 +5,7 @@
 // is owned by that thread; other threads never touch it.
 #include "plugin/lifecycle.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "engine/service_library.h"
 #include "hostapi/host_api.h"
 #include "hostapi/host_callbacks.h"
+#include "hostapi/host_record.h"
 #include "hostapi/plugin_state.h"
 #include "hostapi/status_entries.h"
 #include "platform/platform.h"
@@ -24,6 +26,7 @@
 #include "plugin/wiring.h"
 #include "settings/language.h"
 #include "settings/settings_file.h"
+#include "text/ascii_case.h"
 #include "ui/conference_invite.h"
 #include "ui/dialogs.h"
 
@@ -48,34 +51,36 @@ std::vector<HeapBytes> g_retained_images;
 int g_status_numbers[6] = {};
 bool g_statuses_registered = false;
 
+// The longest "stop" waits for the worker; so does "unload" without "stop".
+constexpr int kStopBudgetMs = 5000;
+
 bool g_service_initialised = false;
+// Between "start" and the "stop" (or "unload") after it.
+bool g_started = false;
 // The settings directory outlives "unload" for "finalUnload", which may come after it.
 std::string g_last_settings_directory;
-
-bool iequals(const char *a, const char *b) {
-    for (; *a && *b; ++a, ++b) {
-        unsigned char ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
-        if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca - 'A' + 'a');
-        if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb - 'A' + 'a');
-        if (ca != cb) return false;
-    }
-    return *a == *b;
-}
 
 void copy_field(char *dst, size_t cap, const char *src) {
     std::strncpy(dst, src, cap - 1);
     dst[cap - 1] = '\0';
 }
 
+// Copies `src` into the character array `member` of the host's record when
+// the record holds the whole array.
+template <size_t N>
+void put_text(PluginInfoRecord *r, char (PluginInfoRecord::*member)[N], const char *src) {
+    if (has_field(r, member)) copy_field(r->*member, N, src);
+}
+
 void write_identity(PluginInfoRecord *r) {
-    copy_field(r->identifier, sizeof r->identifier, kPluginId);
-    copy_field(r->name, sizeof r->name, kMediumDisplayName);
-    copy_field(r->company, sizeof r->company, kCompany);
-    copy_field(r->version, sizeof r->version, kVersion);
+    put_text(r, &PluginInfoRecord::identifier, kPluginId);
+    put_text(r, &PluginInfoRecord::name, kMediumDisplayName);
+    put_text(r, &PluginInfoRecord::company, kCompany);
+    put_text(r, &PluginInfoRecord::version, kVersion);
 }
 
 void write_description(PluginInfoRecord *r) {
-    copy_field(r->description, sizeof r->description, Lookup(kDescriptionKey).c_str());
+    put_text(r, &PluginInfoRecord::description, Lookup(kDescriptionKey).c_str());
 }
 
 HeapBytes png_copy(int id, int32_t *size) {
@@ -86,11 +91,12 @@ HeapBytes png_copy(int id, int32_t *size) {
 }
 
 // Puts copies of PNG 111 (small) and PNG 4 (large) into the record; a field
-// pair stays untouched when its image cannot be loaded.
+// pair stays untouched when its image cannot be loaded or the record ends
+// before it.
 void put_icons(PluginInfoRecord *r, HeapBytes &small, HeapBytes &large) {
     int32_t small_size = 0, large_size = 0;
-    small = png_copy(111, &small_size);
-    large = png_copy(4, &large_size);
+    if (has_field(r, &PluginInfoRecord::small_icon_size)) small = png_copy(111, &small_size);
+    if (has_field(r, &PluginInfoRecord::large_icon_size)) large = png_copy(4, &large_size);
     if (small) {
         r->small_icon_data = small.get();
         r->small_icon_size = small_size;
@@ -117,35 +123,39 @@ MediumRecord medium_record(bool adding) {
 }
 
 int on_information_request(PluginInfoRecord *r) {
-    if (!r) return 1;
+    // A record too short for the host's entry function is no request.
+    if (!r || !has_field(r, &PluginInfoRecord::host_send)) return 1;
     set_host_send(r->host_send);
     write_identity(r);
     HeapBytes small, large;
     put_icons(r, small, large);
-    LoadLanguage(str_or_empty(r->language_directory));
+    LoadLanguage(str_or_empty(field_or(r, &PluginInfoRecord::language_directory)));
     write_description(r);
     host_send("pluginInformationUpdate", r);
     return 1; // the two copies are freed here
 }
 
 int on_load(PluginInfoRecord *r) {
-    if (!r) return 0;
+    if (!r || !has_field(r, &PluginInfoRecord::host_send)) return 0;
+    platform::module_directory(); // resolved now, before the host can change directory
     write_identity(r);
     HeapBytes small, large;
     put_icons(r, small, large);
     if (small) g_retained_images.push_back(std::move(small));
     if (large) g_retained_images.push_back(std::move(large));
-    set_settings_directory(str_or_empty(r->settings_directory));
-    g_last_settings_directory = str_or_empty(r->settings_directory);
+    const char *settings_directory = str_or_empty(r->settings_directory);
+    set_settings_directory(settings_directory);
+    g_last_settings_directory = settings_directory;
     set_wide_character_mode(platform::wide_character_query());
     set_host_send(r->host_send);
-    LoadLanguage(str_or_empty(r->language_directory));
+    LoadLanguage(str_or_empty(field_or(r, &PluginInfoRecord::language_directory)));
     write_description(r);
     return 0;
 }
 
 int on_language_change(LanguageChangeRecord *r) {
-    if (r) LoadLanguage(str_or_empty(r->language_directory));
+    if (r && has_field(r, &LanguageChangeRecord::language_directory))
+        LoadLanguage(str_or_empty(r->language_directory));
     return 0;
 }
 
@@ -192,6 +202,9 @@ void start_service_library() {
 }
 
 int on_start() {
+    // Started already: the medium, the statuses and the connections stay as they are.
+    if (g_started) return 0;
+    g_started = true;
     reset_profiles_for_start();
     engine_reset_for_start();
 
@@ -212,6 +225,7 @@ int on_start() {
     load_settings();
     register_statuses();
     start_service_library();
+    install_dialogs();
     if (!worker_running()) start_worker();
     return 0;
 }
@@ -229,19 +243,20 @@ void shut_down_service() {
 
 int on_stop() {
     if (!host_send_function()) return 0;
+    g_started = false;
     save_settings();
     engine_note_section_contacts();
     engine_request_remove_all();
-    // Give the worker 5 seconds (whole seconds, as noted) to log everything out.
-    int64_t noted = platform::now_seconds();
-    while (!engine_connections_empty() && platform::now_seconds() - noted <= 5)
-        platform::sleep_ms(100);
+    // The worker has 5 seconds in all to log everything out and end; the
+    // wait ends as soon as the last connection is gone.
+    int64_t deadline = platform::monotonic_ms() + kStopBudgetMs;
+    engine_wait_connections_empty(kStopBudgetMs);
     engine_release_noted_section_contacts();
 
     MediumRecord medium = medium_record(false);
     host_send("mediumRemove", &medium);
 
-    stop_worker();
+    stop_worker(static_cast<int>(std::max<int64_t>(0, deadline - platform::monotonic_ms())));
     shut_down_service();
     close_plugin_dialogs();
     if (g_statuses_registered) {
@@ -258,9 +273,10 @@ int on_stop() {
 int on_unload() {
     // No thread of the plug-in may outlive the module: a host that unloads
     // without "stop" still gets the worker ended and the library shut down.
-    if (worker_running()) stop_worker();
+    if (worker_running()) stop_worker(kStopBudgetMs);
     shut_down_service();
     unbind_service_library();
+    g_started = false;
     set_settings_directory("");
     set_host_send(nullptr);
     return 0;
@@ -281,16 +297,16 @@ int plugin_main_dispatch(const char *event, void *data) {
     if (!event) return 0;
     wire_floors();
     register_module_resources(); // natively: the compiled-in images, before any is loaded
-    if (iequals(event, "informationRequest"))
+    if (equal_ignoring_case(event, "informationRequest"))
         return on_information_request(static_cast<PluginInfoRecord *>(data));
-    if (iequals(event, "load")) return on_load(static_cast<PluginInfoRecord *>(data));
-    if (iequals(event, "languageChange"))
+    if (equal_ignoring_case(event, "load")) return on_load(static_cast<PluginInfoRecord *>(data));
+    if (equal_ignoring_case(event, "languageChange"))
         return on_language_change(static_cast<LanguageChangeRecord *>(data));
-    if (iequals(event, "start")) return on_start();
-    if (iequals(event, "stop")) return on_stop();
-    if (iequals(event, "unload")) return on_unload();
-    if (iequals(event, "finalUnload")) return on_final_unload();
-    if (iequals(event, "echo_openConferenceAsk"))
+    if (equal_ignoring_case(event, "start")) return on_start();
+    if (equal_ignoring_case(event, "stop")) return on_stop();
+    if (equal_ignoring_case(event, "unload")) return on_unload();
+    if (equal_ignoring_case(event, "finalUnload")) return on_final_unload();
+    if (equal_ignoring_case(event, "echo_openConferenceAsk"))
         return handle_open_conference_ask(static_cast<char *>(data));
     return 0;
 }

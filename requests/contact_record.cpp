@@ -2,13 +2,13 @@
 
 #include "engine/account.h"
 #include "engine/queue_command.h"
-#include "engine/text_fold.h"
+#include "hostapi/contact_record.h"
 #include "hostapi/host_api.h"
-#include "hostapi/host_callbacks.h"
+#include "text/ascii_case.h"
 
 namespace gw {
 
-bool is_own_medium(const char *medium) { return medium && equal_folded(medium, kMedium); }
+bool is_own_medium(const char *medium) { return medium && equal_ignoring_case(medium, kMedium); }
 
 Section record_section(const char *section) {
     if (!section) return std::nullopt;
@@ -42,18 +42,9 @@ void PendingCommands::queue_all() {
 }
 
 void send_section_contact_update(const SectionContactUpdate &u) {
-    auto rec = make_record<ContactListRecord>();
-    rec.medium = medium_field();
-    rec.connection_id = u.connection_id;
-    rec.display_name = const_cast<char *>(u.display_name.c_str());
-    rec.name = const_cast<char *>(u.name.c_str());
-    rec.section = u.section ? const_cast<char *>(u.section->c_str()) : nullptr;
-    rec.identity = const_cast<char *>(u.identity.c_str());
-    rec.display_name2 = rec.display_name;
-    rec.level = u.level;
-    rec.menu = u.menu;
-    rec.callback = &medium_callback;
-    host_send("contactlistUpdate", &rec);
+    ContactRecordBuilder rec(u.connection_id, u.name, u.section, u.identity);
+    rec.display_name(u.display_name).display_name2(u.display_name).presence(nullptr, u.level);
+    host_send("contactlistUpdate", rec.menu(u.menu).record());
 }
 
 } // namespace gw

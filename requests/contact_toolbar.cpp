@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/account.h"
+#include "hostapi/contact_record.h"
 #include "hostapi/host_api.h"
 #include "hostapi/host_callbacks.h"
 #include "requests/medium_handlers.h"
@@ -33,13 +34,8 @@ void add_window_contact(const ToolbarActionRequest &req) {
         ShowMessageBox(nullptr, 0, "textErrorConExist", "titleError");
         return;
     }
-    auto rec = make_record<ContactListRecord>();
-    rec.medium = medium_field();
-    rec.connection_id = -1;
-    rec.display_name = title.data();
-    rec.name = peer.data();
-    rec.callback = &medium_callback;
-    host_send("contactlistAddGroupRequest", &rec);
+    ContactRecordBuilder rec(-1, peer);
+    host_send("contactlistAddGroupRequest", rec.display_name(title).callback().record());
 }
 
 } // namespace

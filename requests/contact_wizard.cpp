@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "engine/dialog_hooks.h"
-#include "engine/text_fold.h"
 #include "hostapi/host_records.h"
 #include "requests/contact_record.h"
 #include "requests/medium_handlers.h"
 #include "settings/language.h"
+#include "text/ascii_case.h"
 
 namespace gw {
 
@@ -75,7 +75,7 @@ int on_contact_wizard_show(void *record) {
         }
         return 0;
     }
-    if (!rec->page_kind || !equal_folded(rec->page_kind, "contact")) return 0;
+    if (!rec->page_kind || !equal_ignoring_case(rec->page_kind, "contact")) return 0;
     copy_groups(p, rec->groups);
     write_field(rec->page_name, Lookup("miscWizName"));
     write_field(rec->page_description, Lookup("miscWizDesc"));

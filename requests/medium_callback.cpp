@@ -1,6 +1,7 @@
 #include "requests/medium_callback.h"
 
 #include "requests/medium_handlers.h"
+#include "text/ascii_case.h"
 
 namespace gw {
 
@@ -40,27 +41,13 @@ constexpr Route kRoutes[] = {
     {"contact_displayNameChange", on_display_name_change},
 };
 
-bool iequals(const char *a, const char *b) {
-    for (; *a && *b; ++a, ++b) {
-        char ca = *a, cb = *b;
-        if (ca >= 'A' && ca <= 'Z') ca = static_cast<char>(ca - 'A' + 'a');
-        if (cb >= 'A' && cb <= 'Z') cb = static_cast<char>(cb - 'A' + 'a');
-        if (ca != cb) return false;
-    }
-    return *a == *b;
-}
-
 } // namespace
 
 int GW_CDECL handle_medium_request(int, int, char *event, void *record, void *) {
     if (!event) return 0;
-    try {
-        for (const Route &route : kRoutes)
-            if (iequals(event, route.event)) return route.handler(record);
-    } catch (...) {
-        // Nothing may escape into the host; a request that failed this way
-        // simply did nothing more.
-    }
+    // Reached through medium_callback, which answers 0 for a request that fails.
+    for (const Route &route : kRoutes)
+        if (equal_ignoring_case(event, route.event)) return route.handler(record);
     return 0;
 }
 

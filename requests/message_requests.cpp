@@ -6,6 +6,7 @@
 #include "engine/conversations.h"
 #include "engine/queue_command.h"
 #include "hostapi/host_api.h"
+#include "hostapi/host_record.h"
 #include "hostapi/plugin_state.h"
 #include "requests/medium_handlers.h"
 #include "requests/outgoing_text.h"
@@ -16,7 +17,7 @@ namespace {
 
 int queue_typing(void *record, const char *word) {
     auto *rec = static_cast<EditEventRecord *>(record);
-    if (!rec) return 0;
+    if (!rec || !has_field(rec, &EditEventRecord::window_id)) return 0;
     std::optional<ConversationView> window = conversation_by_window(rec->window_id);
     if (!window) return 0;
     ConnectionPtr connection = find_connection(window->connection_id);
@@ -29,12 +30,13 @@ int queue_typing(void *record, const char *word) {
 
 int on_message_send(void *record) {
     auto *rec = static_cast<MessageRecord *>(record);
-    if (!rec) return 0;
+    if (!rec || !has_field(rec, &MessageRecord::window_id)) return 0;
     ConnectionPtr connection = find_connection(rec->connection_id);
     std::optional<ConversationView> window = conversation_by_window(rec->window_id);
     // A window closed meanwhile, or an unknown connection: nothing is sent.
     if (!connection || !window) return 0;
-    std::string text = outgoing_message_text(rec->text ? rec->text : "", wide_character_mode());
+    const char *html = field_or(rec, &MessageRecord::text);
+    std::string text = outgoing_message_text(html ? html : "", wide_character_mode());
     // The text of a message command is not escaped: it is all after the first colon.
     queue_command(*connection, std::to_string(window->window_id) + ":" + text);
     return 0;

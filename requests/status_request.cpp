@@ -7,10 +7,11 @@
 
 #include "engine/registry.h"
 #include "engine/service_library.h"
-#include "engine/text_fold.h"
+#include "engine/status_report.h"
 #include "engine/worker.h"
 #include "requests/medium_handlers.h"
 #include "settings/language.h"
+#include "text/ascii_case.h"
 
 namespace gw {
 
@@ -43,9 +44,9 @@ void become_available(Connection &c, const Request &r, const AccountProfile &acc
 }
 
 bool already(const Request &r, int status) {
-    return (equal_folded(r.name, "Away") && status == 2) ||
-           (equal_folded(r.name, "Busy") && status == 1) ||
-           (equal_folded(r.name, "Invisible") && status == 12);
+    return (equal_ignoring_case(r.name, "Away") && status == 2) ||
+           (equal_ignoring_case(r.name, "Busy") && status == 1) ||
+           (equal_ignoring_case(r.name, "Invisible") && status == 12);
 }
 
 void become_away(Connection &c, const Request &r, const AccountProfile &account) {
@@ -72,7 +73,7 @@ int on_status_change(void *record) {
     auto *rec = static_cast<StatusChangeRequest *>(record);
     if (!rec || !rec->status_name) return 0;
     Request r{rec->status_name, rec->message, rec->has_message != 0, rec->automatic};
-    bool available = equal_folded(r.name, "Available");
+    bool available = equal_ignoring_case(r.name, "Available");
     for (const ConnectionPtr &c : connections()) {
         AccountProfile account = profile_snapshot(*c->profile);
         if (available)

@@ -9,6 +9,7 @@
 #include "engine/conversations.h"
 #include "engine/service_library.h"
 #include "hostapi/host_api.h"
+#include "hostapi/host_record.h"
 #include "requests/medium_handlers.h"
 #include "settings/language.h"
 
@@ -26,7 +27,10 @@ void set_up_conference(Connection &connection, int window_id, const std::string 
     // Pinned before the entry owns it, so that a handle replaced meanwhile
     // on another thread stays usable until this set-up is done.
     ConferencePin pin;
-    bind_conference(window_id, conference);
+    // A window that was open already shows the new conference from now on,
+    // so the user leaves the one it showed: staying in it unseen, whatever
+    // others said or did there would be lost or land in the wrong window.
+    bind_conference(window_id, conference, true);
     if (created != 0) {
         PostInfoLine(connection.id, window_id, create_failure_key);
         return;
@@ -51,7 +55,8 @@ void set_up_conference(Connection &connection, int window_id, const std::string 
 
 int on_window_request(void *record) {
     auto *rec = static_cast<WindowRecord *>(record);
-    if (!rec || rec->connection_id == -1 || !rec->name) return 0;
+    if (!rec || !has_field(rec, &WindowRecord::name) || rec->connection_id == -1 || !rec->name)
+        return 0;
     ConnectionPtr connection = find_connection(rec->connection_id);
     if (!connection) return 0;
     std::string name = rec->name;
@@ -62,7 +67,7 @@ int on_window_request(void *record) {
 
 int on_contact_default_action(void *record) {
     auto *rec = static_cast<ContactListRecord *>(record);
-    if (!rec || !rec->name) return 0;
+    if (!rec || !has_field(rec, &ContactListRecord::name) || !rec->name) return 0;
     ConnectionPtr connection = find_connection(rec->connection_id);
     if (!connection) return 0;
     std::string name = rec->name;
@@ -75,7 +80,7 @@ int on_contact_default_action(void *record) {
 
 int on_window_close(void *record) {
     auto *rec = static_cast<WindowRecord *>(record);
-    if (!rec) return 0;
+    if (!rec || !has_field(rec, &WindowRecord::window_id)) return 0;
     NMCONFERENCE conference = nullptr;
     {
         RegistryLock lock;

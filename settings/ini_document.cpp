@@ -1,5 +1,7 @@
 #include "settings/ini_document.h"
 
+#include "text/ascii_case.h"
+
 namespace gw {
 
 namespace {
@@ -13,8 +15,6 @@ std::string_view trim(std::string_view s) {
         s.remove_suffix(1);
     return s;
 }
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string unquote(std::string_view v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
@@ -30,16 +30,9 @@ IniEntry entry_of(std::string_view line) {
 
 } // namespace
 
-bool ini_name_equals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
-
 const std::string *IniSection::find(std::string_view key) const {
     for (const IniEntry &e : entries)
-        if (ini_name_equals(e.key, key)) return &e.value;
+        if (equal_ignoring_case(e.key, key)) return &e.value;
     return nullptr;
 }
 

@@ -40,9 +40,6 @@ struct IniSection {
 // The sections in file order; a name that occurs twice gives two sections.
 std::vector<IniSection> parse_ini(std::string_view text);
 
-// ASCII case-insensitive comparison, as the names are matched.
-bool ini_name_equals(std::string_view a, std::string_view b);
-
 } // namespace gw
 
 #endif

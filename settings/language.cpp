@@ -5,6 +5,8 @@
 // table and swaps the shared pointer under `g_table_mutex`; a look-up takes a
 // reference under the same mutex and searches without it, so a table in use
 // stays alive until its last reader lets go.
+#include "settings/language.h"
+
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -15,7 +17,6 @@
 #include "hostapi/plugin_state.h"
 #include "hostapi/status_entries.h"
 #include "platform/platform.h"
-#include "settings/language.h"
 #include "settings/translation_table.h"
 
 namespace gw {

@@ -2,27 +2,16 @@
 // (letter case ignored, the parameter given last winning), "%%" by one
 // percent sign; an unknown name vanishes, and a name left open at the end of
 // the text is dropped.
+#include "settings/placeholders.h"
+
 #include <cstdio>
 #include <string>
 
-#include "settings/language.h"
-#include "settings/text_output.h"
+#include "text/ascii_case.h"
 
 namespace gw {
 
 namespace {
-
-bool iequal(const std::string &a, const char *b) {
-    if (!b) return false;
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return i == a.size() && b[i] == 0;
-}
 
 // An integer renders in decimal, at most 9 characters; a double as "%.03f",
 // at most 1023.
@@ -46,7 +35,8 @@ void render(const TextParam &p, std::string &out) {
 void resolve(const std::string &name, TextParams params, bool doubles, std::string &out) {
     const TextParam *match = nullptr;
     for (const TextParam &p : params) // the last match wins
-        if ((doubles || p.kind != TextParam::Double) && iequal(name, p.name)) match = &p;
+        if ((doubles || p.kind != TextParam::Double) && p.name && equal_ignoring_case(name, p.name))
+            match = &p;
     if (match)
         render(*match, out);
     else if (name.empty())

@@ -5,6 +5,8 @@
 #include <unordered_map>
 
 #include "settings/ini_document.h"
+#include "text/ascii_case.h"
+#include "text/decimal.h"
 
 namespace gw {
 
@@ -13,10 +15,6 @@ namespace {
 constexpr const char *kEmpty = "Empty";
 constexpr const char *kNotFound = "Not found";
 constexpr const char *kLineEnd = "\r\n";
-
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 // A value must stay on its line: a line break inside it would start new
 // keys or sections of the file.
@@ -58,7 +56,7 @@ void put_section(std::string &out, int number) {
 constexpr uint64_t kNoNumber = UINT64_MAX;
 
 bool profile_named(const IniSection &s) {
-    return s.headed && s.name.size() >= 7 && ini_name_equals(s.name.substr(0, 7), "profile");
+    return s.headed && starts_with_ignoring_case(s.name, "profile");
 }
 
 uint64_t profile_number(const std::string &name) {
@@ -95,34 +93,19 @@ void read_fields(const IniSection &s, AccountProfile &p) {
 
 } // namespace
 
-int64_t decimal_value(const std::string &text) {
-    size_t i = 0;
-    while (i < text.size() && is_space(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    uint64_t v = 0;
-    constexpr uint64_t kLimit = static_cast<uint64_t>(INT64_MAX);
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        v = v * 10 + static_cast<uint64_t>(text[i] - '0');
-        if (v > kLimit) v = kLimit; // saturate, and keep consuming digits
-    }
-    return negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
-}
-
 void read_string(const std::string &value, std::optional<std::string> &field) {
     if (value != kEmpty) field = value;
 }
 
 void read_int(const std::string &value, int &field) {
     if (value == kEmpty) return;
-    int64_t v = decimal_value(value);
+    int64_t v = decimal_int64(value);
     field = v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : static_cast<int>(v);
 }
 
 void read_unsigned(const std::string &value, uint32_t &field) {
     if (value == kEmpty) return;
-    int64_t v = decimal_value(value);
+    int64_t v = decimal_int64(value);
     if (v > static_cast<int64_t>(UINT32_MAX))
         field = UINT32_MAX;
     else if (v < INT32_MIN)
@@ -142,7 +125,7 @@ read_settings_text(std::string_view text,
     std::vector<Candidate> candidates;
     candidates.reserve(sections.size());
     for (const IniSection &s : sections) {
-        if (s.headed && ini_name_equals(s.name, "novell")) continue;
+        if (s.headed && equal_ignoring_case(s.name, "novell")) continue;
         candidates.push_back({profile_named(s) ? profile_number(s.name) : kNoNumber, &s});
     }
     std::stable_sort(candidates.begin(), candidates.end(),

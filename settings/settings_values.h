@@ -10,13 +10,9 @@
 #include <vector>
 
 #include "settings/account_profile.h"
+#include "text/decimal.h"
 
 namespace gw {
-
-// The decimal value of `text` as the C library reads it: leading blanks, an
-// optional sign, then digits up to the first non-digit; no digits give 0.
-// Saturates instead of overflowing.
-int64_t decimal_value(const std::string &text);
 
 // A value read as "Empty" leaves the field unchanged.
 void read_string(const std::string &value, std::optional<std::string> &field);

@@ -1,16 +1,30 @@
-// Internals shared by the files of the language code.
+// The three ways a localised text reaches the user: formatted string,
+// message box and info line. Any thread.
 #ifndef GW_SETTINGS_TEXT_OUTPUT_H
 #define GW_SETTINGS_TEXT_OUTPUT_H
 
 #include <string>
 
-#include "settings/language.h"
+#include "settings/text_params.h"
 
 namespace gw {
 
-// FillPlaceholders; with `doubles` false, double parameters are ignored (the
-// message box and the info line take only strings and integers).
-std::string fill_placeholders(const char *text, TextParams params, bool doubles);
+// Lookup(key) filled with the parameters.
+std::string FormatText(const char *key, TextParams params = {});
+
+// Message box with the texts of `text_key` and of "titleError"/"titleNotice"
+// (chosen by the prefix of `caption_key`); returns the button pressed.
+int ShowMessageBox(void *owner, unsigned style, const char *text_key, const char *caption_key,
+                   TextParams params = {});
+// The same box, for a thread that must not wait for the user (the worker):
+// the texts are filled here and the box is shown on a thread of its own,
+// which keeps the module loaded until the user has answered.
+void ShowMessageBoxAside(void *owner, unsigned style, const char *text_key, const char *caption_key,
+                         TextParams params = {});
+
+// Posts the filled, HTML-escaped text of `key` into a message window of the
+// connection: window_id -1 is the connection's status window.
+void PostInfoLine(int connection_id, int window_id, const char *key, TextParams params = {});
 
 } // namespace gw
 

@@ -3,20 +3,15 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "text/ascii_case.h"
+
 namespace gw {
 
 namespace {
 
-std::string lowered(const char *s) {
-    std::string out(s);
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 bool name_is(const char *name, const char *wanted) {
     if (!name) return false;
-    return lowered(name) == wanted;
+    return equal_ignoring_case(name, wanted);
 }
 
 // One "translation" element: its "to" and "from" attributes (the last of
@@ -60,12 +55,12 @@ TranslationTable TranslationTable::from_tree(const XmlElementNode *root) {
 }
 
 void TranslationTable::add(std::string key, std::string text) {
-    index_.emplace(lowered(key.c_str()), entries_.size());
+    index_.emplace(ascii_lowered(key), entries_.size());
     entries_.emplace_back(std::move(key), std::move(text));
 }
 
 const std::string *TranslationTable::find(const char *key) const {
-    auto it = index_.find(lowered(key));
+    auto it = index_.find(ascii_lowered(key));
     return it == index_.end() ? nullptr : &entries_[it->second].second;
 }
 

@@ -11,6 +11,17 @@ int latency_of(State &st, const char *function) {
     return it == st.latency.end() ? 0 : it->second;
 }
 
+void wait_while_held(State &st, const char *function) {
+    std::unique_lock<std::mutex> lk(st.mu);
+    auto held = [&] { return st.held.count(function) > 0 || st.held.count("*") > 0; };
+    if (st.held.empty() || !held()) return;
+    ++st.held_waiting;
+    st.held_cv.notify_all();
+    st.held_cv.wait(lk, [&] { return !held(); });
+    --st.held_waiting;
+    st.held_cv.notify_all();
+}
+
 bool take_fault(State &st, const char *function, int &code) {
     if (st.faults.empty()) return false;
     auto it = st.faults.find(function);

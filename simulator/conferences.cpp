@@ -93,7 +93,11 @@ int join(State &st, Conference &c, User &actor) {
     else
         c.members.push_back(Member{actor.key, true});
     c.fresh = false;
-    if (c.members.size() > 2) c.private_pair.clear();
+    // Someone outside the pair joining ends the one-to-one conversation, also
+    // when a partner who left makes room for him: nobody is put back then.
+    bool in_pair =
+        std::find(c.private_pair.begin(), c.private_pair.end(), actor.key) != c.private_pair.end();
+    if (c.members.size() > 2 || !in_pair) c.private_pair.clear();
     tell_members(st, c, actor, NMEVT_CONF_JOINED);
     on_joined(st, c, actor);
     return 0;

@@ -63,6 +63,8 @@ NM_EXPORT int NM_CALL NMSimReset(void) {
         st.type_bits = NMSIM_TYPE_BITS_SEEDED;
         st.faults.clear();
         st.latency.clear();
+        st.held.clear();
+        st.held_cv.notify_all();
         st.call_logging = true;
         st.call_log.clear();
         st.call_counts.clear();

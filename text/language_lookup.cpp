@@ -1,6 +1,7 @@
 #include "text/language_lookup.h"
 
 #include "platform/locale_data.h"
+#include "text/ascii_case.h"
 #include "text/number_parse.h"
 
 #include <string>
@@ -9,8 +10,8 @@ namespace gw {
 
 unsigned language_tag_to_lcid(std::string_view tag) {
     // The two Uzbek scripts are fixed here, whatever the system's tables say.
-    if (text_detail::equals_nocase(tag, "uz-cy")) return 0x0843;
-    if (text_detail::equals_nocase(tag, "uz-lt")) return 0x0443;
+    if (equal_ignoring_case(tag, "uz-cy")) return 0x0843;
+    if (equal_ignoring_case(tag, "uz-lt")) return 0x0443;
     return platform::lcid_from_language_tag(std::string(tag));
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/codepage.h"
 #include "platform/locale_data.h"
+#include "text/ascii_case.h"
+#include "text/decimal.h"
 #include "text/number_parse.h"
 
 #include <array>
@@ -362,7 +364,7 @@ class RtfScanner {
         }
         if (w.size() >= 2 && ascii_lower(w[0]) == 'u' && is_digit(w[1])) {
             char16_t unit =
-                static_cast<char16_t>(static_cast<unsigned>(read_int(w.substr(1))) & 0xFFFF);
+                static_cast<char16_t>(static_cast<unsigned>(decimal_int(w.substr(1))) & 0xFFFF);
             scratch_.clear();
             platform::append_utf16_unit_as_utf8(scratch_, unit);
             emit_escaped(scratch_);
@@ -389,33 +391,33 @@ class RtfScanner {
                 out_.append("</i>");
             break;
         case 'u':
-            if (equals_nocase(w, "ul"))
+            if (equal_ignoring_case(w, "ul"))
                 out_.append("<u>");
-            else if (equals_nocase(w, "ulnone"))
+            else if (equal_ignoring_case(w, "ulnone"))
                 out_.append("</u>");
             break;
         case 'l':
-            if (equals_nocase(w, "line"))
+            if (equal_ignoring_case(w, "line"))
                 out_.append("<br>");
-            else if (starts_with_nocase(w, "lang") && wide_)
-                set_language(static_cast<unsigned>(read_int(w.substr(4))));
+            else if (starts_with_ignoring_case(w, "lang") && wide_)
+                set_language(static_cast<unsigned>(decimal_int(w.substr(4))));
             break;
         case 'c':
             if (w.size() >= 2 && ascii_lower(w[1]) == 'f')
-                emit_colour_tag("<font color=\"#", read_int(w.substr(2)));
+                emit_colour_tag("<font color=\"#", decimal_int(w.substr(2)));
             break;
         case 'h':
-            if (starts_with_nocase(w, "highlight"))
-                emit_colour_tag("<font back=\"#", read_int(w.substr(9)));
+            if (starts_with_ignoring_case(w, "highlight"))
+                emit_colour_tag("<font back=\"#", decimal_int(w.substr(9)));
             break;
         case 'f':
             if (w.size() >= 2 && ascii_lower(w[1]) == 's') {
                 out_.append("<font size=\"");
-                append_decimal(out_, read_int(w.substr(2)) / 2);
+                append_decimal(out_, decimal_int(w.substr(2)) / 2);
                 out_.append("\">");
             } else if (w.size() >= 2 && is_digit(w[1]) && wide_) {
                 // Font N is at index N; past the list the system's code page (0).
-                size_t font = static_cast<size_t>(read_int(w.substr(1)));
+                size_t font = static_cast<size_t>(decimal_int(w.substr(1)));
                 int cp = font < fonts_.size() ? fonts_[font] : 0;
                 if (cp != kUnknownCodepage) set_codepage(cp);
             }
@@ -479,9 +481,9 @@ class RtfScanner {
     void end_group() {
         if (group_kept_) {
             std::string_view g = group_;
-            if (starts_with_nocase(g, "\\colortbl"))
+            if (starts_with_ignoring_case(g, "\\colortbl"))
                 colour_table(g);
-            else if (wide_ && starts_with_nocase(g, "\\fonttbl"))
+            else if (wide_ && starts_with_ignoring_case(g, "\\fonttbl"))
                 font_table(g); // code pages only matter to converted text
         }
         group_.clear();
@@ -496,7 +498,7 @@ class RtfScanner {
             if (end == std::string_view::npos) end = g.size();
             std::string_view token = g.substr(start, end - start);
             start = end + 1;
-            if (token.empty() || !starts_with_nocase(token, "\\red")) continue;
+            if (token.empty() || !starts_with_ignoring_case(token, "\\red")) continue;
             size_t red = token.find("red"), green = token.find("green"), blue = token.find("blue");
             if (red == std::string_view::npos || green == std::string_view::npos ||
                 blue == std::string_view::npos)
@@ -506,10 +508,11 @@ class RtfScanner {
             std::string_view head = token.substr(0, cut);
             size_t red_in_head = head.find("red");
             Rgb c;
-            c.red =
-                red_in_head == std::string_view::npos ? 0 : read_int(head.substr(red_in_head + 3));
-            c.green = read_int(token.substr(green + 5));
-            c.blue = read_int(token.substr(blue + 4));
+            c.red = red_in_head == std::string_view::npos
+                        ? 0
+                        : decimal_int(head.substr(red_in_head + 3));
+            c.green = decimal_int(token.substr(green + 5));
+            c.blue = decimal_int(token.substr(blue + 4));
             colours_.push_back(c);
         }
     }
@@ -517,7 +520,7 @@ class RtfScanner {
     // The number right after a keyword, read from at most 10 characters.
     static int number_after(std::string_view g, size_t pos, size_t keyword) {
         std::string_view rest = g.substr(pos + keyword);
-        return read_int(rest.substr(0, 10));
+        return decimal_int(rest.substr(0, 10));
     }
 
     void font_table(std::string_view g) {

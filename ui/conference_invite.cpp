@@ -12,6 +12,7 @@
 #include "engine/registry.h"
 #include "engine/service_library.h"
 #include "settings/language.h"
+#include "text/decimal.h"
 
 namespace gw {
 
@@ -32,7 +33,7 @@ struct Invitation {
 
 std::optional<Invitation> find_invitation(std::string_view connection_part,
                                           std::string_view handle_part) {
-    ConnectionPtr connection = find_connection(decimal_value(connection_part));
+    ConnectionPtr connection = find_connection(decimal_int(connection_part));
     if (!connection) return std::nullopt;
     return Invitation{connection, conference_from_field(handle_part)};
 }

@@ -113,6 +113,34 @@ TEST_F(Requests, DefaultActionLeavesAnOpenWindowAlone) {
     EXPECT_EQ(NMSimCallCount("NMCreateConference"), created);
 }
 
+// alice writes, the user asks for her window: the window takes a new
+// conference and the user is no longer in the one alice wrote in, so what
+// others do there later opens nothing and changes no window.
+TEST_F(Requests, WindowRequestForAnOpenWindowLeavesItsOldConference) {
+    gw::ConnectionPtr demo = connect("demo");
+    int old = 0;
+    ASSERT_EQ(NMSimPeerSend("alice", "demo", "{\\rtf1\\ansi Lunch?}", &old), 0);
+    auto lunch = wait_message(demo->id);
+    ASSERT_TRUE(lunch);
+    int window = static_cast<int>(lunch->num("window"));
+    EXPECT_EQ(open_window(*demo, "alice"), window);
+    EXPECT_TRUE(eventually([&] {
+        char members[256] = {}, invitees[256] = {};
+        NMSimConferenceMembers(old, members, sizeof members, invitees, sizeof invitees);
+        return std::string(members) == "alice";
+    }));
+
+    ASSERT_EQ(NMSimPeerJoin("carol", old), 0);
+    ASSERT_EQ(NMSimPeerSendInConference("carol", old, "{\\rtf1\\ansi Hello both}"), 0);
+    settle();
+    EXPECT_EQ(host.count("messageOpen"), 1u);
+    EXPECT_EQ(host.count("messageMorph"), 0u);
+    // The conversation goes on in the window's new conference.
+    send_html(*demo, window, "<HTML><BODY>Yes</BODY></HTML>");
+    ASSERT_TRUE(eventually([] { return NMSimMessageCount("alice") == 1; }));
+    EXPECT_NE(NMSimFindConference("demo", "alice"), old);
+}
+
 TEST_F(Requests, ConferenceSetUpFailuresAreLinesInTheWindow) {
     gw::ConnectionPtr demo = connect("demo");
     struct Case {

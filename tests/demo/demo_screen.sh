@@ -32,6 +32,7 @@ for expected in \
   '[#1 Alice Archer] me: Yes!' \
   '[#1 Group Conversation] is now a group conversation' \
   'Carol Clark has joined the conversation.' \
+  '[#1 Group Conversation] Carol Clark: Hello both! Mind if I join?' \
   'bob sees demo as' \
   '[demo] You have been disconnected.' \
   '[demo] You are now connected to GroupWise Messenger.' \
@@ -41,6 +42,11 @@ for expected in \
     failed=1
   fi
 done
+# carol greets once, in the conversation she joined, not in one of her own.
+if [ "$(grep -cF 'Carol Clark: Hello both!' "$screen")" != 1 ]; then
+  echo "carol's greeting is not shown exactly once"
+  failed=1
+fi
 # Plain text on the screen: no escape sequence shows as text.
 if grep -q '\[0;1m' "$screen"; then echo "raw escape sequences on the screen"; failed=1; fi
 if [ $failed = 1 ]; then echo "--- screen ---"; cat "$screen"; echo "0 passed, 1 failed"; exit 1; fi

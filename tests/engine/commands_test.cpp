@@ -11,6 +11,7 @@
 #include "engine/command_queue.h"
 #include "engine/command_strings.h"
 #include "engine/commands.h"
+#include "engine/unsent_messages.h"
 #include "engine_fixture.h"
 #include "host/temp_dir.h"
 #include "hostapi/host_callbacks.h"
@@ -59,19 +60,6 @@ TEST(CommandFields, ParsingAndSplitting) {
     EXPECT_EQ(s->first, "Friends");
     EXPECT_EQ(s->second, "j%3Asmith");
     EXPECT_FALSE(gw::split_field("nocolon"));
-
-    struct Case {
-        const char *text;
-        int value;
-    } cases[] = {{"7", 7},
-                 {" -13", -13},
-                 {"+5x", 5},
-                 {"abc", 0},
-                 {"", 0},
-                 {"99999999999", INT_MAX},
-                 {"-99999999999", INT_MIN}};
-    for (const Case &c : cases)
-        EXPECT_EQ(gw::decimal_value(c.text), c.value) << c.text;
 }
 
 TEST(CommandFields, ConferenceHandleSurvivesTheRoundTrip) {
@@ -151,3 +139,41 @@ TEST_F(TrayAlert, ReconnectAlertTextIsEscaped) {
 
 } // namespace
 } // namespace enginetest
+
+TEST(UnsentMessageText, FirstWordsOfTheRichText) {
+    struct Case {
+        const char *rtf;
+        const char *words;
+    };
+    const Case cases[] = {
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl ;\\red0\\green0\\blue0;}\n"
+         "\\pard\\f0\\cf1Lunch at noon\\par\n}",
+         "Lunch at noon"},
+        {"{\\rtf1 a\\\\b \\{c\\} caf\\'e9 \\u8364?  x}", "a\\b {c} caf \xE2\x82\xAC x"},
+        {"{\\rtf1 {\\*\\generator w;}one\\line two}", "one two"},
+        {"{\\rtf1 Lunch at noon tomorrow, in the usual place by the river}",
+         "Lunch at noon tomorrow, in the usual..."},
+        {"{\\rtf1 abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz}",
+         "abcdefghijklmnopqrstuvwxyzabcdefghijklmn..."},
+        {"", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(gw::first_words(gw::rtf_plain_text(c.rtf)), c.words) << c.rtf;
+    // A cut never splits a UTF-8 sequence.
+    std::string euros;
+    for (int i = 0; i < 20; ++i)
+        euros += "\xE2\x82\xAC";
+    EXPECT_EQ(gw::first_words(euros), euros.substr(0, 39) + "...");
+}
+
+TEST(CommandQueueOrder, GivenBackInFirstPlace) {
+    gw::CommandQueue q;
+    q.push("1:a");
+    q.push("1:b");
+    std::optional<std::string> first = q.take_front();
+    ASSERT_TRUE(first);
+    q.push("1:c");
+    q.give_back(std::move(*first));
+    EXPECT_EQ(q.take_all(), (std::vector<std::string>{"1:a", "1:b", "1:c"}));
+    EXPECT_FALSE(q.take_front());
+}

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/queue_command.h"
 #include "engine/registry.h"
+#include "engine/status_report.h"
 #include "engine/worker.h"
 #include "engine_fixture.h"
 #include "fake_service.h"

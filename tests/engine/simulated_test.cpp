@@ -147,3 +147,25 @@ TEST_F(Simulated, SecondAccountOfTheSectionGetsTheSectionsContacts) {
 
 } // namespace
 } // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+TEST_F(Simulated, ThousandLoginLogoutCyclesLeaveNoHandle) {
+    demo([](gw::AccountProfile &a) { a.auto_connect = 0; });
+    gw::start_worker();
+    for (int cycle = 0; cycle < 1000; ++cycle) {
+        gw::ConnectionPtr c = gw::create_connection(
+            "demo", std::string("demo"), std::string("sim.example"), std::string("8300"));
+        ASSERT_TRUE(eventually([&] { return c->state.load() == 1; })) << cycle;
+        gw::request_removal(*c);
+        ASSERT_TRUE(eventually([] { return gw::connections_empty(); })) << cycle;
+        ASSERT_EQ(NMSimIsLoggedIn("demo"), 0) << cycle;
+    }
+    NMSimWaitIdle(20000);
+    EXPECT_EQ(NMSimLiveHandlesOfKind(NMSIM_HANDLE_USER), 0);
+    EXPECT_EQ(NMSimCallCount("NMLogin"), 1000);
+}
+
+} // namespace
+} // namespace enginetest

@@ -1,5 +1,5 @@
-// The login import of a large contact list: plug-in time for 1,000 and
-// 10,000 contacts in 4 folders, with the simulated service bound and a host
+// The login import of a large contact list: plug-in time for 1,000, 10,000
+// and 50,000 contacts in 4 folders, with the simulated service bound and a host
 // that only counts what it is sent.
 //
 // Plug-in time = time of import_contact_list minus the time the same service
@@ -137,14 +137,28 @@ int main() {
     }
     Figures small = run(250, 15);
     Figures large = run(2500, 7);
+    Figures huge = run(12500, 3);
+#ifdef GW_BENCH_ROWS
+    // Rows of ./dev bench: name|value|unit|goal.
+    std::printf("import, 1k contacts|%.2f|ms|-\n", small.import_ms);
+    std::printf("import, 10k contacts|%.2f|ms|<20\n", large.import_ms);
+    std::printf("import, 50k contacts|%.2f|ms|<100\n", huge.import_ms);
+    std::printf("import, growth 10k over 1k|%.2f|x|<=10.5\n", large.import_ms / small.import_ms);
+    std::printf("import, cost per contact 50k over 1k|%.2f|x|<=1.3\n",
+                (huge.import_ms / huge.contacts) / (small.import_ms / small.contacts));
+#else
     auto plugin = [](const Figures &f) { return std::max(0.0, f.import_ms - f.service_ms); };
-    std::printf("contacts  import ms  service ms  plug-in ms\n");
-    for (const Figures *f : {&small, &large})
-        std::printf("%8zu  %9.2f  %10.2f  %10.2f\n", f->contacts, f->import_ms, f->service_ms,
-                    plugin(*f));
-    std::printf("ratio of plug-in time, 10x contacts: %.2f (limit 12)\n",
+    auto per_contact_us = [&](const Figures &f) { return 1000.0 * plugin(f) / f.contacts; };
+    std::printf("contacts  import ms  service ms  plug-in ms  us per contact\n");
+    for (const Figures *f : {&small, &large, &huge})
+        std::printf("%8zu  %9.2f  %10.2f  %10.2f  %14.3f\n", f->contacts, f->import_ms,
+                    f->service_ms, plugin(*f), per_contact_us(*f));
+    std::printf("growth of plug-in time, 10x contacts: %.2f (goal <= 10.5)\n",
                 plugin(large) / plugin(small));
+    std::printf("cost per contact, 50k over 1k: %.2f (goal <= 1.3)\n",
+                per_contact_us(huge) / per_contact_us(small));
     std::printf("host calls: %ld\n", g_host_calls.load());
+#endif
     gw::set_host_send(nullptr);
     gw::unbind_service_library();
     return 0;

@@ -87,6 +87,13 @@ TEST_F(Conferences, PartnerWhoLeftIsBroughtBackByTheNextMessage) {
     send(conf, "{\\rtf1 two}");
     ASSERT_TRUE(demo2.events().wait_type(NMEVT_MESSAGE, 2));
     EXPECT_EQ(members(1), "demo,demo2|");
+    // Once someone else has joined in his place, he stays out.
+    ASSERT_EQ(NMSimPeerLeave("demo2", 1), 0);
+    ASSERT_EQ(NMSimPeerJoin("alice", 1), 0);
+    send(conf, "{\\rtf1 three}");
+    idle();
+    EXPECT_EQ(members(1), "demo,alice|");
+    EXPECT_EQ(demo2.events().of_type(NMEVT_MESSAGE).size(), 2u);
     NMReleaseConference(&conf);
 }
 

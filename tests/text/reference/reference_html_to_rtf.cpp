@@ -5,6 +5,8 @@
 #include "reference_converters.h"
 
 #include "platform/codepage.h"
+#include "text/ascii_case.h"
+#include "text/decimal.h"
 #include "text/language_lookup.h"
 #include "text/number_parse.h"
 
@@ -18,6 +20,10 @@
 namespace gw_reference {
 
 using namespace gw::text_detail;
+using gw::ascii_lower;
+using gw::decimal_int;
+using gw::equal_ignoring_case;
+using gw::starts_with_ignoring_case;
 
 namespace {
 
@@ -118,14 +124,14 @@ class HtmlToRtf {
             size_t next = i + 1;
             if (opens_tag(i)) {
                 next = i + 2;
-                if (starts_with_nocase(in_.substr(name_start(in_, i)), "font")) {
+                if (starts_with_ignoring_case(in_.substr(name_start(in_, i)), "font")) {
                     std::string_view inner = inner_text(i);
                     for_each_attribute(inner, [&](std::string_view name, std::string_view value) {
-                        if (equals_nocase(name, "color") || equals_nocase(name, "back"))
+                        if (equal_ignoring_case(name, "color") || equal_ignoring_case(name, "back"))
                             add_colour(parse_colour(value));
-                        else if (equals_nocase(name, "face"))
+                        else if (equal_ignoring_case(name, "face"))
                             face_ = value;
-                        else if (equals_nocase(name, "lang"))
+                        else if (equal_ignoring_case(name, "lang"))
                             add_charset(language(value).charset);
                     });
                     next = i + 1 + inner.size() + 1;
@@ -252,14 +258,14 @@ class HtmlToRtf {
             {"br", "\\line "}, {"b", "\\b "},  {"/b", "\\b0 "},     {"i", "\\i "},
             {"/i", "\\i0 "},   {"u", "\\ul "}, {"/u", "\\ulnone "},
         };
-        if (starts_with_nocase(name, "font")) {
+        if (starts_with_ignoring_case(name, "font")) {
             write_font_attributes(inner);
             return behind;
         }
         for (std::string_view s : silent)
-            if (starts_with_nocase(name, s)) return behind;
+            if (starts_with_ignoring_case(name, s)) return behind;
         for (const auto &[prefix, word] : words) {
-            if (starts_with_nocase(name, prefix)) {
+            if (starts_with_ignoring_case(name, prefix)) {
                 append_direct(word);
                 return behind;
             }
@@ -273,12 +279,12 @@ class HtmlToRtf {
     void write_font_attributes(std::string_view inner) {
         const size_t before = out_.size();
         for_each_attribute(inner, [&](std::string_view name, std::string_view value) {
-            if (equals_nocase(name, "color") || equals_nocase(name, "back")) {
+            if (equal_ignoring_case(name, "color") || equal_ignoring_case(name, "back")) {
                 size_t position = colour_position(parse_colour(value));
                 if (position)
-                    append_word(equals_nocase(name, "color") ? "\\cf" : "\\highlight",
+                    append_word(equal_ignoring_case(name, "color") ? "\\cf" : "\\highlight",
                                 static_cast<long long>(position), " ");
-            } else if (equals_nocase(name, "lang")) {
+            } else if (equal_ignoring_case(name, "lang")) {
                 const Language &lang = language(value);
                 codepage_ = lang.codepage;
                 for (size_t k = 0; k < charsets_.size(); ++k) {
@@ -289,8 +295,8 @@ class HtmlToRtf {
                         break;
                     }
                 }
-            } else if (equals_nocase(name, "size")) {
-                append_word("\\fs", 2LL * read_int(value), " ");
+            } else if (equal_ignoring_case(name, "size")) {
+                append_word("\\fs", 2LL * decimal_int(value), " ");
             }
         });
         if (out_.size() != before) at_header_end_ = false;
@@ -406,12 +412,12 @@ std::string strip_tags(std::string_view text) {
         std::string_view rest = text.substr(lt);
         bool drop = false, line_break = false;
         for (std::string_view p : dropped)
-            if (starts_with_nocase(rest, p)) {
+            if (starts_with_ignoring_case(rest, p)) {
                 drop = true;
                 break;
             }
         for (std::string_view p : breaks)
-            if (!drop && starts_with_nocase(rest, p)) line_break = true;
+            if (!drop && starts_with_ignoring_case(rest, p)) line_break = true;
         if (drop || line_break) {
             if (line_break) out.append("\r\n");
             i = text.find('>', lt + 1) + 1;

@@ -6,6 +6,8 @@
 
 #include "platform/codepage.h"
 #include "platform/locale_data.h"
+#include "text/ascii_case.h"
+#include "text/decimal.h"
 #include "text/number_parse.h"
 
 #include <array>
@@ -17,6 +19,10 @@
 namespace gw_reference {
 
 using namespace gw::text_detail;
+using gw::ascii_lower;
+using gw::decimal_int;
+using gw::equal_ignoring_case;
+using gw::starts_with_ignoring_case;
 
 int charset_to_codepage(int charset) {
     switch (charset) {
@@ -366,7 +372,7 @@ class RtfScanner {
         }
         if (w.size() >= 2 && ascii_lower(w[0]) == 'u' && is_digit(w[1])) {
             char16_t unit =
-                static_cast<char16_t>(static_cast<unsigned>(read_int(w.substr(1))) & 0xFFFF);
+                static_cast<char16_t>(static_cast<unsigned>(decimal_int(w.substr(1))) & 0xFFFF);
             scratch_.clear();
             platform::append_utf16_unit_as_utf8(scratch_, unit);
             emit_escaped(scratch_);
@@ -377,34 +383,34 @@ class RtfScanner {
     }
 
     void act(std::string_view w) {
-        if (equals_nocase(w, "b"))
+        if (equal_ignoring_case(w, "b"))
             out_.append("<b>");
-        else if (equals_nocase(w, "b0"))
+        else if (equal_ignoring_case(w, "b0"))
             out_.append("</b>");
-        else if (equals_nocase(w, "i"))
+        else if (equal_ignoring_case(w, "i"))
             out_.append("<i>");
-        else if (equals_nocase(w, "i0"))
+        else if (equal_ignoring_case(w, "i0"))
             out_.append("</i>");
-        else if (equals_nocase(w, "ul"))
+        else if (equal_ignoring_case(w, "ul"))
             out_.append("<u>");
-        else if (equals_nocase(w, "ulnone"))
+        else if (equal_ignoring_case(w, "ulnone"))
             out_.append("</u>");
-        else if (equals_nocase(w, "line"))
+        else if (equal_ignoring_case(w, "line"))
             out_.append("<br>");
-        else if (starts_with_nocase(w, "cf"))
-            emit_colour_tag("<font color=\"#", read_int(w.substr(2)));
-        else if (starts_with_nocase(w, "highlight"))
-            emit_colour_tag("<font back=\"#", read_int(w.substr(9)));
-        else if (starts_with_nocase(w, "fs")) {
+        else if (starts_with_ignoring_case(w, "cf"))
+            emit_colour_tag("<font color=\"#", decimal_int(w.substr(2)));
+        else if (starts_with_ignoring_case(w, "highlight"))
+            emit_colour_tag("<font back=\"#", decimal_int(w.substr(9)));
+        else if (starts_with_ignoring_case(w, "fs")) {
             out_.append("<font size=\"");
-            append_decimal(out_, read_int(w.substr(2)) / 2);
+            append_decimal(out_, decimal_int(w.substr(2)) / 2);
             out_.append("\">");
-        } else if (starts_with_nocase(w, "lang")) {
+        } else if (starts_with_ignoring_case(w, "lang")) {
             codepage_ =
-                platform::locale_ansi_codepage(static_cast<unsigned>(read_int(w.substr(4))));
+                platform::locale_ansi_codepage(static_cast<unsigned>(decimal_int(w.substr(4))));
         } else if (w.size() >= 2 && ascii_lower(w[0]) == 'f' && is_digit(w[1])) {
             // Font N is at index N; past the list the system's code page (0).
-            size_t font = static_cast<size_t>(read_int(w.substr(1)));
+            size_t font = static_cast<size_t>(decimal_int(w.substr(1)));
             int cp = font < fonts_.size() ? fonts_[font] : 0;
             if (cp != kUnknownCodepage) codepage_ = cp;
         }
@@ -438,9 +444,9 @@ class RtfScanner {
     void end_group() {
         if (group_kept_) {
             std::string_view g = group_;
-            if (starts_with_nocase(g, "\\colortbl"))
+            if (starts_with_ignoring_case(g, "\\colortbl"))
                 colour_table(g);
-            else if (starts_with_nocase(g, "\\fonttbl"))
+            else if (starts_with_ignoring_case(g, "\\fonttbl"))
                 font_table(g);
         }
         group_.clear();
@@ -455,7 +461,7 @@ class RtfScanner {
             if (end == std::string_view::npos) end = g.size();
             std::string_view token = g.substr(start, end - start);
             start = end + 1;
-            if (token.empty() || !starts_with_nocase(token, "\\red")) continue;
+            if (token.empty() || !starts_with_ignoring_case(token, "\\red")) continue;
             size_t red = token.find("red"), green = token.find("green"), blue = token.find("blue");
             if (red == std::string_view::npos || green == std::string_view::npos ||
                 blue == std::string_view::npos)
@@ -465,10 +471,11 @@ class RtfScanner {
             std::string_view head = token.substr(0, cut);
             size_t red_in_head = head.find("red");
             Rgb c;
-            c.red =
-                red_in_head == std::string_view::npos ? 0 : read_int(head.substr(red_in_head + 3));
-            c.green = read_int(token.substr(green + 5));
-            c.blue = read_int(token.substr(blue + 4));
+            c.red = red_in_head == std::string_view::npos
+                        ? 0
+                        : decimal_int(head.substr(red_in_head + 3));
+            c.green = decimal_int(token.substr(green + 5));
+            c.blue = decimal_int(token.substr(blue + 4));
             colours_.push_back(c);
         }
     }
@@ -476,7 +483,7 @@ class RtfScanner {
     // The number right after a keyword, read from at most 10 characters.
     static int number_after(std::string_view g, size_t pos, size_t keyword) {
         std::string_view rest = g.substr(pos + keyword);
-        return read_int(rest.substr(0, 10));
+        return decimal_int(rest.substr(0, 10));
     }
 
     void font_table(std::string_view g) {

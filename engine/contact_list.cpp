@@ -1,0 +1,210 @@
+#include "engine/contact_list.h"
+
+#include "engine/menu_tree.h"
+#include "engine/registry.h"
+#include "text/ascii_case.h"
+
+namespace gw {
+
+namespace {
+// Creation order of contact entries (under the registry lock).
+uint64_t g_next_serial = 1;
+} // namespace
+
+ContactEntry::ContactEntry(std::string name, std::string display_name, Section group,
+                           std::string identity, Section section)
+    : name(std::move(name)), section(std::move(section)), group(std::move(group)),
+      identity(std::move(identity)), display_name_(std::move(display_name)) {}
+
+ContactEntry::~ContactEntry() { free_menu_tree(menu); }
+
+void ContactEntry::set_display_name(std::string display_name) {
+    RegistryLock lock;
+    const bool indexed = owner_ && owner_->display_indexed();
+    if (indexed)
+        ContactList::index_remove(owner_->by_display_, owner_->key(display_name_, section), this);
+    display_name_ = std::move(display_name);
+    if (indexed)
+        ContactList::index_add(owner_->by_display_, owner_->key(display_name_, section), this);
+}
+
+void ContactEntry::set_dn(std::optional<std::string> dn) {
+    RegistryLock lock;
+    if (owner_ && dn_) ContactList::index_remove(owner_->by_dn_, owner_->key(*dn_, section), this);
+    dn_ = std::move(dn);
+    if (owner_ && dn_) ContactList::index_add(owner_->by_dn_, owner_->key(*dn_, section), this);
+}
+
+ContactList::ContactList(bool keyed_by_section, bool index_display)
+    : keyed_by_section_(keyed_by_section), index_display_(index_display) {}
+
+ContactList::~ContactList() {
+    while (head_) {
+        ContactEntry *next = head_->next_;
+        delete head_;
+        head_ = next;
+    }
+}
+
+namespace {
+// FNV-1a over the case-folded bytes.
+uint64_t fold_hash(uint64_t h, std::string_view text) {
+    for (char c : text) {
+        h ^= static_cast<unsigned char>(ascii_lower(c));
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+} // namespace
+
+uint64_t ContactList::key(std::string_view text, const Section &section) const {
+    uint64_t h = fold_hash(14695981039346656037ull, text);
+    if (keyed_by_section_) {
+        // An absent section is the section "root" (sections_equal).
+        h = fold_hash(h, "\x1f");
+        h = fold_hash(h, section ? std::string_view(*section) : std::string_view("root"));
+    }
+    return h;
+}
+
+void ContactList::index_add(Index &index, uint64_t key, ContactEntry *entry) {
+    index.emplace(key, entry);
+}
+
+void ContactList::index_remove(Index &index, uint64_t key, ContactEntry *entry) {
+    auto [first, last] = index.equal_range(key);
+    for (auto it = first; it != last; ++it)
+        if (it->second == entry) {
+            index.erase(it);
+            return;
+        }
+}
+
+ContactEntry *ContactList::push_front(std::unique_ptr<ContactEntry> entry) {
+    RegistryLock lock;
+    ContactEntry *e = entry.release();
+    e->serial_ = g_next_serial++;
+    e->owner_ = this;
+    e->prev_ = nullptr;
+    e->next_ = head_;
+    if (head_) head_->prev_ = e;
+    head_ = e;
+    ++size_;
+    index_add(by_name_, key(e->name, e->section), e);
+    if (display_indexed()) index_add(by_display_, key(e->display_name_, e->section), e);
+    if (e->dn_) index_add(by_dn_, key(*e->dn_, e->section), e);
+    return e;
+}
+
+void ContactList::unlink_node(ContactEntry *e) {
+    if (e->prev_)
+        e->prev_->next_ = e->next_;
+    else
+        head_ = e->next_;
+    if (e->next_) e->next_->prev_ = e->prev_;
+    e->prev_ = e->next_ = nullptr;
+    e->owner_ = nullptr;
+    --size_;
+}
+
+std::unique_ptr<ContactEntry> ContactList::unlink(ContactEntry *entry) {
+    RegistryLock lock;
+    if (!entry || entry->owner_ != this) return nullptr;
+    index_remove(by_name_, key(entry->name, entry->section), entry);
+    if (display_indexed())
+        index_remove(by_display_, key(entry->display_name_, entry->section), entry);
+    if (entry->dn_) index_remove(by_dn_, key(*entry->dn_, entry->section), entry);
+    unlink_node(entry);
+    return std::unique_ptr<ContactEntry>(entry);
+}
+
+std::vector<std::unique_ptr<ContactEntry>> ContactList::take_all() {
+    RegistryLock lock;
+    std::vector<std::unique_ptr<ContactEntry>> out;
+    out.reserve(size_);
+    for (ContactEntry *e = head_; e;) {
+        ContactEntry *next = e->next_;
+        e->owner_ = nullptr;
+        e->prev_ = e->next_ = nullptr;
+        out.emplace_back(e);
+        e = next;
+    }
+    head_ = nullptr;
+    size_ = 0;
+    by_name_.clear();
+    by_display_.clear();
+    by_dn_.clear();
+    return out;
+}
+
+ContactEntry *ContactList::find_name(std::string_view text, const Section &section) const {
+    RegistryLock lock;
+    return newest_in_list(by_name_, Field::Name, text, section);
+}
+
+ContactEntry *ContactList::find_display(std::string_view text, const Section &section) const {
+    RegistryLock lock;
+    if (index_display_) {
+        if (!display_built_) {
+            for (ContactEntry *e = head_; e; e = e->next_)
+                index_add(by_display_, key(e->display_name_, e->section), e);
+            display_built_ = true;
+        }
+        return newest_in_list(by_display_, Field::Display, text, section);
+    }
+    for (ContactEntry *e = head_; e; e = e->next_)
+        if (equal_ignoring_case(e->display_name_, text) &&
+            (!keyed_by_section_ || sections_equal(e->section, section)))
+            return e;
+    return nullptr;
+}
+
+ContactEntry *ContactList::find_dn(std::string_view text, const Section &section) const {
+    RegistryLock lock;
+    return newest_in_list(by_dn_, Field::Dn, text, section);
+}
+
+// The newest entry whose field equals `text` (and, keyed by section, whose
+// section equals `section`): several entries may share a key (the same text
+// twice, or a hash collision), and the older may come first once a display
+// name or dn changed.
+ContactEntry *ContactList::newest_in_list(const Index &index, Field field, std::string_view text,
+                                          const Section &section) const {
+    auto [first, last] = index.equal_range(key(text, section));
+    ContactEntry *best = nullptr;
+    for (auto it = first; it != last; ++it) {
+        ContactEntry *e = it->second;
+        const std::string *value = field == Field::Name      ? &e->name
+                                   : field == Field::Display ? &e->display_name_
+                                   : e->dn_                  ? &*e->dn_
+                                                             : nullptr;
+        if (!value || !equal_ignoring_case(*value, text)) continue;
+        if (keyed_by_section_ && !sections_equal(e->section, section)) continue;
+        if (!best || e->serial_ > best->serial_) best = e;
+    }
+    return best;
+}
+
+void ContactList::reserve(size_t count) {
+    RegistryLock lock;
+    by_name_.reserve(count);
+    by_dn_.reserve(count);
+}
+
+std::vector<ContactEntry *> ContactList::entries() const {
+    RegistryLock lock;
+    std::vector<ContactEntry *> out;
+    out.reserve(size_);
+    for (ContactEntry *e = head_; e; e = e->next_)
+        out.push_back(e);
+    return out;
+}
+
+bool ContactList::contains(const ContactEntry *entry) const {
+    RegistryLock lock;
+    for (const ContactEntry *e = head_; e; e = e->next_)
+        if (e == entry) return true;
+    return false;
+}
+
+} // namespace gw

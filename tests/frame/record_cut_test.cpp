@@ -1,0 +1,124 @@
+// Every host record the plug-in reads, cut at every length after its size
+// field: the record is allocated to exactly that length (so the address
+// sanitizer sees any read or write past it) and its size field says so.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "host/temp_dir.h"
+#include "host/test_host.h"
+#include "platform/platform.h"
+
+using gw::testing::TempDir;
+using gw::testing::TestHost;
+
+namespace {
+
+#if defined(_WIN32)
+const char kModuleName[] = "gwmessenger.dll";
+#else
+const char kModuleName[] = "libgwmessenger.so";
+#endif
+
+std::string language_dir() { return gw::testing::host_path(GW_LANGUAGE_DIR); }
+
+// Calls `deliver` with copies of `full` cut to every length from the size
+// field up to the whole record; the whole record is also given with size 0.
+template <class R> void each_cut(const R &full, const std::function<void(void *)> &deliver) {
+    for (size_t len = sizeof(int32_t); len <= sizeof(R); ++len) {
+        SCOPED_TRACE(len);
+        std::unique_ptr<unsigned char[]> cut(new unsigned char[len]);
+        std::memcpy(cut.get(), &full, len);
+        int32_t size = static_cast<int32_t>(len);
+        std::memcpy(cut.get(), &size, sizeof size);
+        deliver(cut.get());
+    }
+    R unset = full;
+    unset.record_size = 0;
+    deliver(&unset);
+}
+
+// A host that answers every call with 0 and looks at no record: the plug-in
+// hands back the host's own (cut) information record, which only the host
+// knows the length of.
+int GW_CDECL silent_host(char *, char *, void *) { return 0; }
+
+struct RecordCuts : ::testing::Test {
+    TempDir settings{"gw-cuts"};
+    TestHost host;
+    std::string language = language_dir();
+
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(host.load(platform::module_directory() + kModuleName, &error)) << error;
+        host.set_directories(settings.dir(), language);
+    }
+};
+
+TEST_F(RecordCuts, LifecycleRecords) {
+    std::string settings_dir = settings.dir();
+    PluginInfoRecord info{};
+    info.settings_directory = settings_dir.data();
+    info.host_send = &silent_host;
+    info.language_directory = language.data();
+    for (const char *event : {"informationRequest", "load"}) {
+        SCOPED_TRACE(event);
+        each_cut(info, [&](void *record) { host.call_main(event, record); });
+    }
+    LanguageChangeRecord change{};
+    change.language_directory = language.data();
+    each_cut(change, [&](void *record) { host.call_main("languageChange", record); });
+    // The whole record was filled as usual.
+    std::unique_ptr<PluginInfoRecord> whole(new PluginInfoRecord(info));
+    whole->record_size = sizeof(PluginInfoRecord);
+    host.call_main("load", whole.get());
+    EXPECT_STREQ(whole->name, "GroupWise Messenger");
+    EXPECT_NE(whole->small_icon_data, nullptr);
+}
+
+TEST_F(RecordCuts, MediumRequestRecords) {
+    host.call_main("load");
+    host.call_main("start");
+    auto medium = host.wait_for("mediumAdd");
+    ASSERT_TRUE(medium);
+    auto callback = reinterpret_cast<plugin_callback_fn>(medium->ptr("callback"));
+    ASSERT_NE(callback, nullptr);
+    auto send = [&](const char *event) {
+        return [=](void *record) { TestHost::invoke(callback, event, record); };
+    };
+
+    char medium_name[] = "NOVELL", contact[] = "demo2", text[] = "<b>hi</b>";
+    MessageRecord message{};
+    message.medium = medium_name;
+    message.connection_id = 1;
+    message.text = text;
+    message.window_id = 1;
+    for (const char *event : {"medium_messageSend", "medium_messageSendURL"})
+        each_cut(message, send(event));
+
+    WindowRecord window{};
+    window.medium = medium_name;
+    window.connection_id = 1;
+    window.name = contact;
+    window.window_id = 1;
+    for (const char *event : {"medium_windowRequest", "medium_windowClose"})
+        each_cut(window, send(event));
+
+    EditEventRecord edit{};
+    edit.window_id = 1;
+    for (const char *event : {"edit_userIsTyping", "edit_userIsNotTyping"})
+        each_cut(edit, send(event));
+
+    ContactListRecord entry{};
+    entry.medium = medium_name;
+    entry.connection_id = 1;
+    entry.name = contact;
+    each_cut(entry, send("contact_defaultAction"));
+    host.call_main("stop");
+    host.call_main("unload");
+}
+
+} // namespace
