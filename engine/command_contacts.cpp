@@ -1,4 +1,5 @@
 #include "engine/command_contacts.h"
+#include "engine/account.h"
 
 #include <cstdlib>
 #include <optional>
@@ -29,10 +30,6 @@ std::optional<FolderAndContact> decode_fields(const std::string &rest) {
 
 NMUSER user_of(Connection &connection) { return connection.user.load(); }
 
-Section account_section(Connection &connection) {
-    return with_profile(*connection.profile, [](AccountProfile &p) { return p.section; });
-}
-
 bool is_root(const std::string &folder) { return equal_ignoring_case(folder, "root"); }
 
 // The folder named `name`; `create`: make it under the root folder when it
@@ -52,7 +49,7 @@ bool get_folder(Connection &connection, const std::string &name, bool create, Ow
 // A failed add: the warning, then the contact leaves the registry and the
 // host's contact list.
 void undo_failed_add(Connection &connection, const std::string &name) {
-    ShowMessageBox(nullptr, 48, "textErrorCAdd", "titleError", {{"username", name}});
+    ShowMessageBoxAside(nullptr, 48, "textErrorCAdd", "titleError", {{"username", name}});
     Section section = account_section(connection);
     std::string display_name, contact_name, identity;
     bool listed = false;

@@ -3,6 +3,9 @@
 #include "engine/connections.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "engine/account.h"
 #include "engine/command_conversation_invitations.h"
@@ -115,6 +118,24 @@ bool connections_empty() {
     return g_connections.empty();
 }
 
+namespace {
+// Woken whenever a connection leaves the list. The mutex is taken before the
+// registry lock by the waiter and never while the registry lock is held.
+std::mutex g_left_mutex;
+std::condition_variable g_left;
+
+void announce_left() {
+    { std::lock_guard<std::mutex> lock(g_left_mutex); }
+    g_left.notify_all();
+}
+} // namespace
+
+bool wait_connections_empty(int wait_ms) {
+    std::unique_lock<std::mutex> lock(g_left_mutex);
+    return g_left.wait_for(lock, std::chrono::milliseconds(wait_ms < 0 ? 0 : wait_ms),
+                           [] { return connections_empty(); });
+}
+
 void free_connection(const ConnectionPtr &connection) {
     // Invitations still queued own their conference handle: give it back
     // rather than drop it with the command.
@@ -141,6 +162,7 @@ void free_connection(const ConnectionPtr &connection) {
     }
     // Invitations the user was asked about and has not answered go too.
     after_registry_unlock([id = connection->id] { release_pending_invitations(id); });
+    after_registry_unlock(announce_left);
 }
 
 int peek_next_connection_id() {

@@ -83,6 +83,9 @@ ConnectionPtr find_connection_by_user(std::string_view user_name);
 // Every connection, in list order (newest first).
 std::vector<ConnectionPtr> connections();
 bool connections_empty();
+// Waits up to `wait_ms` for the list to be empty, woken by every removal;
+// true when it is. Never with the registry lock held.
+bool wait_connections_empty(int wait_ms);
 // Worker only: unlinks the connection, removes its conversations (their
 // conferences are left and released) and gives back the conference handles
 // of invitations still queued; the record and everything it owns are freed

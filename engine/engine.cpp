@@ -59,6 +59,8 @@ void engine_request_remove_all() {
 
 bool engine_connections_empty() { return connections_empty(); }
 
+bool engine_wait_connections_empty(int wait_ms) { return wait_connections_empty(wait_ms); }
+
 void engine_release_noted_section_contacts() {
     if (!g_noted_serial) return;
     std::vector<std::unique_ptr<ContactEntry>> noted;

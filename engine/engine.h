@@ -17,6 +17,8 @@ void engine_note_section_contacts();
 void engine_request_remove_all();
 // true once the worker has freed every connection;
 bool engine_connections_empty();
+// waits up to `wait_ms` for that, waking as soon as the last one goes;
+bool engine_wait_connections_empty(int wait_ms);
 // takes every noted section-wide contact offline in the host and frees it.
 void engine_release_noted_section_contacts();
 

@@ -6,6 +6,7 @@
 #ifndef GW_ENGINE_SERVICE_LIBRARY_H
 #define GW_ENGINE_SERVICE_LIBRARY_H
 
+#include <memory>
 #include <string>
 
 #include "engine/nmenv1.h"
@@ -95,6 +96,10 @@ bool bind_service_library(const std::string &directory);
 // Unloads the library and puts the failing stubs back.
 void unbind_service_library();
 bool service_library_bound();
+// Keeps the bound library loaded, and the table of its functions valid, for
+// as long as the returned pointer lives (empty while unbound). For a thread
+// that may still be inside the library when it is unbound.
+std::shared_ptr<const void> hold_service_library();
 
 // A table whose entries all fail; tests start from it to build fakes.
 ServiceApi failing_service_api();

@@ -14,9 +14,9 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include "engine/account.h"
 #include "engine/command_strings.h"
@@ -30,6 +30,7 @@
 #include "engine/unsent_messages.h"
 #include "hostapi/host_api.h"
 #include "platform/platform.h"
+#include "platform/threads.h"
 #include "settings/language.h"
 #include "settings/settings_file.h"
 #include "text/decimal.h"
@@ -46,18 +47,33 @@ bool never_retried(int error) {
 }
 constexpr int kClientUnsupported = 53579;
 
-// The worker's wake-up and stop signals; guarded by g_signal_mutex.
+// The worker's wake-up and stop signals; guarded by g_signal_mutex. Each
+// start begins a new run (numbered 1, 2, ...); a stop covers every run
+// started so far. A run whose thread was given up on (still inside a service
+// call at "stop") may outlive its stop: the next run waits on its own thread
+// until that one has ended, so at most one run ever walks the connections.
 std::mutex g_signal_mutex;
 std::condition_variable g_signal;
 bool g_wake = false;
-bool g_stop = false;
+uint64_t g_started = 0; // runs started
+uint64_t g_stopped = 0; // every run up to this one is to stop
+uint64_t g_running = 0; // the run walking the connections now
+uint64_t g_ended = 0;   // every run up to this one has ended
 
-// The thread itself: started and joined by the UI thread only.
-std::thread g_thread;
+// The thread of the latest run: started and joined or given up by the UI
+// thread only.
+platform::ModuleThread *g_thread = nullptr;
+
+// What a run's thread owns.
+struct Run {
+    uint64_t number;
+    // The service library stays loaded while this thread may be inside it.
+    std::shared_ptr<const void> library;
+};
 
 bool stopping() {
     std::lock_guard<std::mutex> lock(g_signal_mutex);
-    return g_stop;
+    return g_stopped >= g_running;
 }
 
 void clear_wake() {
@@ -68,7 +84,8 @@ void clear_wake() {
 // Sleeps up to `ms`, less when woken or stopped.
 void pause(int ms) {
     std::unique_lock<std::mutex> lock(g_signal_mutex);
-    g_signal.wait_for(lock, std::chrono::milliseconds(ms), [] { return g_stop || g_wake; });
+    g_signal.wait_for(lock, std::chrono::milliseconds(ms),
+                      [] { return g_stopped >= g_running || g_wake; });
 }
 
 // The sleeps made for logged-out connections only throttle the loop: they
@@ -425,13 +442,26 @@ void run_cycles() {
     g_cycle.clear();
 }
 
-void worker_main() {
+void worker_main(void *context) {
+    std::unique_ptr<Run> run(static_cast<Run *>(context));
+    {
+        std::unique_lock<std::mutex> lock(g_signal_mutex);
+        g_signal.wait(lock, [&] { return g_ended + 1 == run->number; });
+        g_running = run->number;
+    }
     try {
         run_cycles();
     } catch (...) {
         // Nothing may escape the thread; the worker ends, "stop" still joins it.
     }
     g_cycle.clear();
+    uint64_t number = run->number;
+    run.reset(); // lets go of the service library
+    // Signalled under the lock: a thread given up on touches nothing of the
+    // plug-in after this, so whoever sees the run ended sees it done.
+    std::lock_guard<std::mutex> lock(g_signal_mutex);
+    g_ended = number;
+    g_signal.notify_all();
 }
 
 } // namespace
@@ -445,25 +475,39 @@ void wake_worker() {
 }
 
 void start_worker() {
-    if (g_thread.joinable()) return;
+    if (g_thread) return;
+    uint64_t number = 0;
     {
         std::lock_guard<std::mutex> lock(g_signal_mutex);
-        g_stop = false;
+        number = ++g_started;
         g_wake = false;
     }
-    g_thread = std::thread(worker_main);
+    auto run = std::make_unique<Run>(Run{number, hold_service_library()});
+    g_thread = platform::start_module_thread(&worker_main, run.get());
+    if (g_thread) {
+        run.release(); // the thread's now
+    } else {
+        // No thread: the run counts as ended, so that the next one may go.
+        std::lock_guard<std::mutex> lock(g_signal_mutex);
+        g_ended = number;
+    }
 }
 
-bool worker_running() { return g_thread.joinable(); }
+bool worker_running() { return g_thread != nullptr; }
 
-void stop_worker() {
-    if (!g_thread.joinable()) return;
+bool stop_worker(int wait_ms) {
+    if (!g_thread) return true;
     {
         std::lock_guard<std::mutex> lock(g_signal_mutex);
-        g_stop = true;
+        g_stopped = g_started;
     }
     g_signal.notify_all();
-    g_thread.join();
+    bool ended = platform::join_module_thread(g_thread, wait_ms);
+    // A thread still inside a call (a login to a server that does not
+    // answer) is given up: it leaves on its own once the call returns.
+    if (!ended) platform::release_module_thread(g_thread);
+    g_thread = nullptr;
+    return ended;
 }
 
 } // namespace gw

@@ -11,9 +11,13 @@ namespace gw {
 // "start", step 8: starts the connection worker unless one runs already.
 void start_worker();
 bool worker_running();
-// "stop", step 7: asks the worker to end and waits for it (cooperatively:
-// a stop flag and a join, never a forced kill).
-void stop_worker();
+// "stop", step 7: asks the worker to end and waits up to `wait_ms` for it
+// (cooperatively: a stop flag and a join, never a forced kill). True when it
+// has ended; false when it was still inside a call and was given up on: it
+// then leaves by itself once the call returns, keeping the plug-in's module
+// and the service library loaded until then.
+inline constexpr int kWaitForWorker = 60000;
+bool stop_worker(int wait_ms = kWaitForWorker);
 
 // Cuts the worker's current sleep short, so that queued commands and
 // changed flags are acted on at once. Any thread.

@@ -1,6 +1,7 @@
 #include "events/event_callback.h"
 
 #include "events/event_handlers.h"
+#include "hostapi/boundary.h"
 
 namespace gw {
 
@@ -42,16 +43,13 @@ int dispatch(NMEVENT event, unsigned type, Connection &connection) {
 } // namespace
 
 int NM_CALL service_event_callback(NMEVENT event, unsigned int type, int connection_id) {
-    try {
+    return guarded("service_event_callback", 0, [&] {
         ConnectionPtr connection = find_connection(connection_id);
         // Events of a connection that is being taken down are dropped.
         if (!connection || connection->disconnect_requested.load() == 1) return 0;
         // The library may set the high word; only the low 16 bits are the type.
         return dispatch(event, type & 0xFFFFu, *connection);
-    } catch (...) {
-        // Nothing may escape into the service library.
-        return 0;
-    }
+    });
 }
 
 } // namespace gw

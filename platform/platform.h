@@ -80,6 +80,11 @@ int message_box(void *owner, const char *text, const char *caption, unsigned sty
 // True when the system answers the wide-character version query.
 bool wide_character_query();
 
+// ---- diagnostics -------------------------------------------------------------
+
+// One line for a developer: the debugger's output on Windows, stderr natively.
+void debug_log(const std::string &line);
+
 // ---- files -------------------------------------------------------------------
 
 bool delete_file(const std::string &path);

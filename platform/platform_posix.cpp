@@ -147,6 +147,8 @@ int message_box(void *owner, const char *text, const char *caption, unsigned sty
 
 bool wide_character_query() { return true; }
 
+void debug_log(const std::string &line) { std::fprintf(stderr, "[gw] %s\n", line.c_str()); }
+
 bool delete_file(const std::string &path) { return ::unlink(path.c_str()) == 0; }
 
 bool file_exists(const std::string &path) { return ::access(path.c_str(), F_OK) == 0; }

@@ -140,6 +140,8 @@ bool wide_character_query() {
 #pragma GCC diagnostic pop
 }
 
+void debug_log(const std::string &line) { OutputDebugStringA(("[gw] " + line + "\n").c_str()); }
+
 bool delete_file(const std::string &path) { return DeleteFileA(path.c_str()) != 0; }
 
 bool file_exists(const std::string &path) {

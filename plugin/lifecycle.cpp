@@ -5,6 +5,7 @@
 // is owned by that thread; other threads never touch it.
 #include "plugin/lifecycle.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -49,6 +50,9 @@ std::vector<HeapBytes> g_retained_images;
 
 int g_status_numbers[6] = {};
 bool g_statuses_registered = false;
+
+// The longest "stop" waits for the worker; so does "unload" without "stop".
+constexpr int kStopBudgetMs = 5000;
 
 bool g_service_initialised = false;
 // Between "start" and the "stop" (or "unload") after it.
@@ -221,6 +225,7 @@ int on_start() {
     load_settings();
     register_statuses();
     start_service_library();
+    install_dialogs();
     if (!worker_running()) start_worker();
     return 0;
 }
@@ -242,16 +247,16 @@ int on_stop() {
     save_settings();
     engine_note_section_contacts();
     engine_request_remove_all();
-    // Give the worker 5 seconds (whole seconds, as noted) to log everything out.
-    int64_t noted = platform::now_seconds();
-    while (!engine_connections_empty() && platform::now_seconds() - noted <= 5)
-        platform::sleep_ms(100);
+    // The worker has 5 seconds in all to log everything out and end; the
+    // wait ends as soon as the last connection is gone.
+    int64_t deadline = platform::monotonic_ms() + kStopBudgetMs;
+    engine_wait_connections_empty(kStopBudgetMs);
     engine_release_noted_section_contacts();
 
     MediumRecord medium = medium_record(false);
     host_send("mediumRemove", &medium);
 
-    stop_worker();
+    stop_worker(static_cast<int>(std::max<int64_t>(0, deadline - platform::monotonic_ms())));
     shut_down_service();
     close_plugin_dialogs();
     if (g_statuses_registered) {
@@ -268,7 +273,7 @@ int on_stop() {
 int on_unload() {
     // No thread of the plug-in may outlive the module: a host that unloads
     // without "stop" still gets the worker ended and the library shut down.
-    if (worker_running()) stop_worker();
+    if (worker_running()) stop_worker(kStopBudgetMs);
     shut_down_service();
     unbind_service_library();
     g_started = false;

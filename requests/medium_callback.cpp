@@ -45,13 +45,9 @@ constexpr Route kRoutes[] = {
 
 int GW_CDECL handle_medium_request(int, int, char *event, void *record, void *) {
     if (!event) return 0;
-    try {
-        for (const Route &route : kRoutes)
-            if (equal_ignoring_case(event, route.event)) return route.handler(record);
-    } catch (...) {
-        // Nothing may escape into the host; a request that failed this way
-        // simply did nothing more.
-    }
+    // Reached through medium_callback, which answers 0 for a request that fails.
+    for (const Route &route : kRoutes)
+        if (equal_ignoring_case(event, route.event)) return route.handler(record);
     return 0;
 }
 

@@ -11,6 +11,17 @@ int latency_of(State &st, const char *function) {
     return it == st.latency.end() ? 0 : it->second;
 }
 
+void wait_while_held(State &st, const char *function) {
+    std::unique_lock<std::mutex> lk(st.mu);
+    auto held = [&] { return st.held.count(function) > 0 || st.held.count("*") > 0; };
+    if (st.held.empty() || !held()) return;
+    ++st.held_waiting;
+    st.held_cv.notify_all();
+    st.held_cv.wait(lk, [&] { return !held(); });
+    --st.held_waiting;
+    st.held_cv.notify_all();
+}
+
 bool take_fault(State &st, const char *function, int &code) {
     if (st.faults.empty()) return false;
     auto it = st.faults.find(function);
@@ -24,7 +35,9 @@ bool take_fault(State &st, const char *function, int &code) {
 void record_call(State &st, const char *function, const std::string &args, int result,
                  bool injected) {
     ++st.call_total;
-    ++st.call_counts[function];
+    int *&slot = st.call_count_slots[function];
+    if (!slot) slot = &st.call_counts[function]; // stays put: map nodes never move
+    ++*slot;
     if (!st.call_logging) return;
     std::string line = std::string(function) + "(" + args + ") = " + std::to_string(result);
     if (injected) line += " (injected)";

@@ -80,6 +80,8 @@ int session_user(Ctx &c, NMUSER handle, User *&user);
 int online_owner(Ctx &c, const std::string &owner, User *&user);
 
 int latency_of(State &st, const char *function);
+// Waits while calls of `function` are held (outside the library's lock).
+void wait_while_held(State &st, const char *function);
 bool take_fault(State &st, const char *function, int &code);
 void record_call(State &st, const char *function, const std::string &args, int result,
                  bool injected);
@@ -97,6 +99,7 @@ int guarded(const char *name, bool needs_init, Body &&body, const Args &...args)
     try {
         int delay = latency_of(st, name);
         if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        wait_while_held(st, name);
         std::unique_lock<std::mutex> lk(st.mu);
         int result = 0;
         bool injected = take_fault(st, name, result);

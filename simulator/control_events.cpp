@@ -101,4 +101,24 @@ NM_EXPORT int NM_CALL NMSimSetLatency(const char *function, int ms) {
     });
 }
 
+NM_EXPORT int NM_CALL NMSimHoldCalls(const char *function, int hold) {
+    return control_call([&](State &st, auto &) {
+        std::string key = function && *function ? function : "*";
+        if (hold)
+            st.held.insert(key);
+        else
+            st.held.erase(key);
+        st.held_cv.notify_all();
+        return 0;
+    });
+}
+
+NM_EXPORT int NM_CALL NMSimWaitHeld(int count, int timeout_ms) {
+    return control_call([&](State &st, std::unique_lock<std::mutex> &lk) {
+        bool reached = st.held_cv.wait_for(lk, std::chrono::milliseconds(timeout_ms),
+                                           [&] { return st.held_waiting == count; });
+        return reached ? 0 : NMSIM_ERR_TIMEOUT;
+    });
+}
+
 } // extern "C"

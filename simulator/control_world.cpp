@@ -63,9 +63,12 @@ NM_EXPORT int NM_CALL NMSimReset(void) {
         st.type_bits = NMSIM_TYPE_BITS_SEEDED;
         st.faults.clear();
         st.latency.clear();
+        st.held.clear();
+        st.held_cv.notify_all();
         st.call_logging = true;
         st.call_log.clear();
         st.call_counts.clear();
+        st.call_count_slots.clear();
         st.call_total = 0;
         st.log_lines.clear();
         return 0;

@@ -146,6 +146,14 @@ NM_EXPORT int NM_CALL NMSimDropConnection(const char *user);
  * function) sleeps ms of real time before it runs (outside the library's
  * lock). ms 0 removes the latency. */
 NM_EXPORT int NM_CALL NMSimSetLatency(const char *function, int ms);
+/* hold 1: every later call of the NM function `function` ("*" or NULL: every
+ * NM function) waits, outside the library's lock, until the same function is
+ * released with hold 0 (or the simulator is reset); then it runs as usual.
+ * Stands in for a server that does not answer. */
+NM_EXPORT int NM_CALL NMSimHoldCalls(const char *function, int hold);
+/* Waits up to timeout_ms until exactly `count` calls are waiting in a hold:
+ * 0 when reached, NMSIM_ERR_TIMEOUT otherwise. */
+NM_EXPORT int NM_CALL NMSimWaitHeld(int count, int timeout_ms);
 
 /* ======================= inspection ======================= */
 

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -97,10 +98,18 @@ struct State {
 
     std::map<std::string, Fault> faults;
     std::map<std::string, int> latency; // "*": every function
+    // Functions whose calls wait until released ("*": every function), the
+    // number of calls waiting now, and the signal of both changing.
+    std::set<std::string> held;
+    int held_waiting = 0;
+    std::condition_variable held_cv;
 
     bool call_logging = true;
     std::deque<std::string> call_log;
     std::unordered_map<std::string, int> call_counts;
+    // The count of each function by the address of its name (the exported
+    // functions pass literals), so that counting a call builds no string.
+    std::unordered_map<const char *, int *> call_count_slots;
     int call_total = 0;
 
     std::deque<std::string> log_lines;

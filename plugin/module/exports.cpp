@@ -1,4 +1,5 @@
 // The module's two exported functions. Nothing may throw across them.
+#include "hostapi/boundary.h"
 #include "plugin/lifecycle.h"
 
 extern "C" {
@@ -18,10 +19,6 @@ __declspec(dllexport)
 __attribute__((visibility("default")))
 #endif
     int GW_CDECL plugin_main(char *event, void *data) {
-    try {
-        return gw::plugin_main_dispatch(event, data);
-    } catch (...) {
-        return 0;
-    }
+    return gw::guarded("plugin_main", 0, [&] { return gw::plugin_main_dispatch(event, data); });
 }
 }
