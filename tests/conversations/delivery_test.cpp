@@ -178,7 +178,6 @@ TEST_F(Delivery, RenewalFailingHalfWayIsTriedAgain) {
             gw::request_removal(*c);
         ASSERT_TRUE(eventually([] { return gw::connections_empty(); }));
         settle();
-        host.clear_calls();
     }
 }
 
