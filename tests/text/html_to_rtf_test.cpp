@@ -2,6 +2,7 @@
 #include "text/html_to_rtf.h"
 
 #include "text/escape.h"
+#include "text/rtf_to_html.h"
 #include "text_test_util.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ TEST(HtmlToRtf, PlainTextAndSimpleTags) {
         check_all(
             wide,
             {
-                {"hi", kPlainHeader + "hi" + kEnd},
+                {"hi", kPlainHeader + " hi" + kEnd},
                 {"", kPlainHeader + kEnd},
                 {"<B>a</B>b", kPlainHeader + "\\b a\\b0 b" + kEnd},
                 {"<html><body><i>x</I><u>y</U><br>z</body></html>",
@@ -96,7 +97,7 @@ TEST(HtmlToRtf, FontAttributes) {
         {
             // The last FACE of the message names every font entry.
             {"<FONT FACE=A>x<FONT FACE=\"B C\">y",
-             header_with("{\\f0\\fnil\\fcharset0 B C;}}", black, "\\f0\\cf1") + "xy" + kEnd},
+             header_with("{\\f0\\fnil\\fcharset0 B C;}}", black, "\\f0\\cf1") + " xy" + kEnd},
             {"<FONT SIZE=3>x<FONT SIZE=-2 SIZE=abc>y",
              header_with("{\\f0\\fnil\\fcharset0 Arial;}}", black, "\\f0\\cf1") +
                  "\\fs6 x\\fs-4 \\fs0 y" + kEnd},
@@ -104,7 +105,7 @@ TEST(HtmlToRtf, FontAttributes) {
             // an unclosed quote drops the attribute and ends the tag's attributes.
             {"<FONT>a<FONTSIZE=3>b<FONT SIZE =3>c<FONT SIZE=\"3 COLOR=#ffffff>d<FONT COLOR>e<FONT "
              "SIZE=5 junk>f",
-             header_with("{\\f0\\fnil\\fcharset0 Arial;}}", black, "\\f0\\cf1") + "abcde\\fs10 f" +
+             header_with("{\\f0\\fnil\\fcharset0 Arial;}}", black, "\\f0\\cf1") + " abcde\\fs10 f" +
                  kEnd},
             // A LANG without FACE names Arial; two languages of one character set share an entry.
             {"<FONT LANG=ru>\xD0\x9F<FONT LANG=UK FACE=\"Times\">\xD1\x96<FONT LANG=EN-US>e",
@@ -154,6 +155,8 @@ TEST(HtmlToRtf, TextRightBehindTheHeaderIsNotTakenIntoItsLastWord) {
         true,
         {
             {"2 apples", kPlainHeader + " 2 apples" + kEnd},
+            {"hello", kPlainHeader + " hello" + kEnd},
+            {"'twas", kPlainHeader + " 'twas" + kEnd},
             {" lead", kPlainHeader + "  lead" + kEnd},
             {"<BODY>9", kPlainHeader + " 9" + kEnd},
             {"<FONT FACE=Arial>7", kPlainHeader + " 7" + kEnd},
@@ -162,6 +165,17 @@ TEST(HtmlToRtf, TextRightBehindTheHeaderIsNotTakenIntoItsLastWord) {
             {"-x<FONT COLOR=#ff0000 LANG=EN-US>", both_tables + " -x\\cf1 \\f0\\lang1033 " + kEnd},
             {".<FONT COLOR=#ff0000 LANG=EN-US>", both_tables + ".\\cf1 \\f0\\lang1033 " + kEnd},
         });
+}
+
+// What one plug-in writes, another reads: the reader takes every letter,
+// digit and apostrophe after a control word, so the header must not run into
+// the text.
+TEST(HtmlToRtf, TheFirstWordSurvivesTheOtherEnd) {
+    for (bool wide : {false, true})
+        for (const char *text : {"Lunch at noon", "'twas so", "2 apples", "-x", " lead"})
+            EXPECT_EQ(gw::rtf_to_html(gw::html_to_rtf(text, wide), wide),
+                      std::string("<font color=\"#000000\">") + text)
+                << (wide ? "wide: " : "narrow: ") << text;
 }
 
 TEST(StripTags, DropsTheHostsTagsAndBreaksLines) {

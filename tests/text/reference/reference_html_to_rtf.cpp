@@ -315,9 +315,10 @@ class HtmlToRtf {
     // Would an RTF reader take this byte, written right behind the header,
     // as part of the header's last control word?
     bool absorbed_by_header(char c) const {
-        if (c == ' ' || is_digit(c)) return true;
-        return header_ends_in_letter_ &&
-               ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-');
+        if (c == ' ' || c == '\'' || is_digit(c) || (c >= 'a' && c <= 'z') ||
+            (c >= 'A' && c <= 'Z'))
+            return true;
+        return header_ends_in_letter_ && c == '-';
     }
 
     void write_pending() {
