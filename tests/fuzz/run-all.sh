@@ -158,7 +158,7 @@ for target in "${targets[@]}"; do
     pids+=($!)
     logs+=("$log")
     if long_worker "$w"; then target_long+=($!); else target_short+=($!); fi
-    stopped+=($([ "$runs" != 0 ] && long_worker "$w" && echo 1 || echo 0))
+    if [ "$runs" != 0 ] && long_worker "$w"; then stopped+=(1); else stopped+=(0); fi
   done
   if [ "$runs" != 0 ] && [ ${#target_long[@]} -gt 0 ]; then
     ( # stops the long-input workers once the short-input ones are done
