@@ -35,7 +35,7 @@ NMCONFERENCE pinned_conference(int window_id, std::optional<ConferencePin> &pin)
 bool send_into(int window_id, const std::string &text) {
     std::optional<ConferencePin> pin;
     NMCONFERENCE conference = pinned_conference(window_id, pin);
-    if (!pin) return false;
+    if (!pin || !conference) return false;
     OwnedMessage message;
     if (nm().NMCreateMessage(conference, message.out()) != 0) return false;
     if (nm().NMSetMessageText(message.get(), text.c_str()) != 0) return false;
@@ -52,7 +52,11 @@ bool renew_private_conference(Connection &connection, int window_id, const std::
     }
     ConferencePin pin; // keeps it alive should the window be closed meanwhile
     if (!bind_conference(window_id, conference)) return false;
-    return nm().NMAddConferenceRecipient(conference, partner.c_str(), 0) == 0;
+    if (nm().NMAddConferenceRecipient(conference, partner.c_str(), 0) == 0) return true;
+    // A conference without the partner would swallow every later message:
+    // the window is left without one, so the next message renews it again.
+    bind_conference(window_id, nullptr, true);
+    return false;
 }
 
 // Joins the conference of group window `window_id` again.

@@ -8,6 +8,7 @@
 #include "engine/registry.h"
 #include "hostapi/host_api.h"
 #include "hostapi/host_callbacks.h"
+#include "hostapi/host_record.h"
 #include "requests/account_removal.h"
 #include "requests/medium_handlers.h"
 #include "settings/language.h"
@@ -17,7 +18,9 @@ namespace gw {
 
 int on_account_add(void *record) {
     auto *rec = static_cast<AccountRecord *>(record);
-    if (!rec || !rec->medium || std::strcmp(rec->medium, kMedium) != 0) return 0;
+    // The host's form needs the callback written into the record.
+    if (!rec || !has_field(rec, &AccountRecord::callback)) return 0;
+    if (!rec->medium || std::strcmp(rec->medium, kMedium) != 0) return 0;
     rec->callback = &accounts_callback;
     host_send("accountsAddRequest", rec);
     return 0;
@@ -25,7 +28,7 @@ int on_account_add(void *record) {
 
 int on_account_remove(void *record) {
     auto *rec = static_cast<AccountRecord *>(record);
-    if (!rec || !rec->user_name) return 0;
+    if (!rec || !field_or(rec, &AccountRecord::user_name)) return 0;
     AccountProfile *profile = find_profile(rec->user_name);
     if (!profile) return 0;
     AccountProfile account = profile_snapshot(*profile);
@@ -38,7 +41,7 @@ int on_account_remove(void *record) {
 
 int on_account_connect(void *record) {
     auto *rec = static_cast<AccountRecord *>(record);
-    if (!rec || !rec->user_name) return 0;
+    if (!rec || !field_or(rec, &AccountRecord::user_name)) return 0;
     AccountProfile *profile = find_profile(rec->user_name);
     if (!profile) return 0;
     if (find_connection_by_user(rec->user_name)) {
@@ -52,21 +55,22 @@ int on_account_connect(void *record) {
 
 int on_account_preferences(void *record) {
     auto *rec = static_cast<AccountRecord *>(record);
-    if (!rec || !rec->user_name) return 0;
-    if (auto open = dialog_hooks().open_preferences) open(rec->user_name, rec->parent_window);
+    if (!rec || !field_or(rec, &AccountRecord::user_name)) return 0;
+    if (auto open = dialog_hooks().open_preferences)
+        open(rec->user_name, field_or(rec, &AccountRecord::parent_window));
     return 0;
 }
 
 int on_connection_preferences(void *record) {
     auto *rec = static_cast<ConnectionRecord *>(record);
-    if (!rec || !rec->user_name) return 0;
+    if (!rec || !field_or(rec, &ConnectionRecord::user_name)) return 0;
     if (auto open = dialog_hooks().open_preferences) open(rec->user_name, nullptr);
     return 0;
 }
 
 int on_connection_remove(void *record) {
     auto *rec = static_cast<ConnectionRecord *>(record);
-    if (!rec) return 0;
+    if (!rec || !has_field(rec, &ConnectionRecord::connection_id)) return 0;
     ConnectionPtr c = find_connection(rec->connection_id);
     if (!c) return 0;
     take_contacts_offline(*c);

@@ -151,5 +151,35 @@ TEST_F(Delivery, SendFailingTwiceOnALiveConnectionIsReported) {
     EXPECT_NE(std::string(text).find("m7."), std::string::npos) << text;
 }
 
+// After a drop the window needs a new conference with its partner; when
+// that fails half way (the partner could not be added), the message is
+// reported, and the next one must not go into the partnerless conference.
+TEST_F(Delivery, RenewalFailingHalfWayIsTriedAgain) {
+    for (const char *function : {"NMCreateConference", "NMAddConferenceRecipient"}) {
+        SCOPED_TRACE(function);
+        gw::ConnectionPtr demo = connect("demo", reconnect_always);
+        gw::ConnectionPtr demo2 = connect("demo2");
+        int window = open_window(*demo, "demo2");
+        ASSERT_GT(window, 0);
+        send_numbered(*demo, window, 1);
+        ASSERT_TRUE(wait_received(demo2->id, 1));
+        ASSERT_EQ(NMSimDropConnection("demo"), 0);
+        ASSERT_TRUE(eventually([&] { return NMSimIsLoggedIn("demo") == 1 && demo->state == 1; }));
+        settle();
+        uint64_t mark = host.mark();
+        NMSimFailNext(function, NMSIM_ERR_BAD_PARM, 1);
+        send_numbered(*demo, window, 2);
+        EXPECT_TRUE(
+            wait_line(demo->id, window, line("infoMessageNotSent", {{"text", "msg m2."}}), mark));
+        send_numbered(*demo, window, 3);
+        ASSERT_TRUE(wait_received(demo2->id, 2)) << ::testing::PrintToString(received(demo2->id));
+        EXPECT_EQ(received(demo2->id), (std::vector<int>{1, 3}));
+        for (gw::ConnectionPtr c : {demo, demo2})
+            gw::request_removal(*c);
+        ASSERT_TRUE(eventually([] { return gw::connections_empty(); }));
+        settle();
+    }
+}
+
 } // namespace
 } // namespace convtest

@@ -117,6 +117,20 @@ TEST_F(RecordCuts, MediumRequestRecords) {
     entry.connection_id = 1;
     entry.name = contact;
     each_cut(entry, send("contact_defaultAction"));
+
+    // Accounts and connections the plug-in does not have: only the reading
+    // (and for "medium_accountAdd" the callback written back) is exercised.
+    char nobody[] = "nobody";
+    AccountRecord account{};
+    account.user_name = nobody;
+    account.medium = medium_name;
+    for (const char *event : {"medium_accountAdd", "medium_accountRemove", "medium_accountConnect"})
+        each_cut(account, send(event));
+    ConnectionRecord connection{};
+    connection.medium = medium_name;
+    connection.connection_id = 99;
+    connection.user_name = nobody;
+    each_cut(connection, send("medium_connectionRemove"));
     host.call_main("stop");
     host.call_main("unload");
 }
