@@ -141,5 +141,21 @@ TEST_F(TextLimits, InviterOfAnInvitation) {
     }
 }
 
+TEST_F(TextLimits, ParticipantsOfAJoinedConference) {
+    gw::ConnectionPtr demo =
+        connect("demo", [](gw::AccountProfile &a) { a.always_accept_conf = 1; });
+    std::vector<Length> all = lengths();
+    for (size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(all[i].sent.size());
+        std::string member = "long" + std::to_string(i);
+        uint64_t mark = host.mark();
+        ASSERT_EQ(NMSimPeerInvite("pal", "demo", 0, member.c_str(), nullptr), 0);
+        auto nick = wait(
+            "messageNicklistAdd", [&](const Call &c) { return c.str("id") == member; }, mark);
+        ASSERT_TRUE(nick);
+        EXPECT_EQ(nick->str("nick"), all[i].shown);
+    }
+}
+
 } // namespace
 } // namespace convtest
