@@ -66,8 +66,15 @@ class Stress : public SimulatedFixture {
 
 // The message of number `n`, with a colon in its text (only the first colon
 // of a command ends its code) and a marker that no other number contains.
-std::string numbered_message(int n) { return "{\\rtf1 hi: there m" + std::to_string(n) + "x}"; }
-std::string marker(int n) { return "m" + std::to_string(n) + "x"; }
+std::string marker(int n) {
+    // Built by appending: the optimiser's overlap warning misfires on
+    // "literal" + std::to_string(n) at -O3.
+    std::string m = "m";
+    m += std::to_string(n);
+    m += 'x';
+    return m;
+}
+std::string numbered_message(int n) { return "{\\rtf1 hi: there " + marker(n) + "}"; }
 
 // The number of a numbered message arrived whole; 0 for any other text.
 int number_of(const std::string &text) {
