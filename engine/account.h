@@ -11,6 +11,9 @@ namespace gw {
 
 // The account's contact-list section.
 Section account_section(const Connection &connection);
+// True when `section` is the account's section (sections_equal): the test
+// every look-up in a connection's own contacts makes.
+bool in_account_section(const Connection &connection, const Section &section);
 // A copy of every field of the connection's account.
 AccountProfile account_snapshot(const Connection &connection);
 

@@ -1,4 +1,5 @@
 #include "engine/command_contacts.h"
+#include "engine/account.h"
 
 #include <cstdlib>
 #include <optional>
@@ -28,10 +29,6 @@ std::optional<FolderAndContact> decode_fields(const std::string &rest) {
 }
 
 NMUSER user_of(Connection &connection) { return connection.user.load(); }
-
-Section account_section(Connection &connection) {
-    return with_profile(*connection.profile, [](AccountProfile &p) { return p.section; });
-}
 
 bool is_root(const std::string &folder) { return equal_ignoring_case(folder, "root"); }
 

@@ -3,9 +3,11 @@
 #include "engine/contact_import.h"
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/account.h"
+#include "engine/presence_code.h"
 #include "engine/service_library.h"
 #include "hostapi/contact_record.h"
 #include "hostapi/host_api.h"
@@ -35,9 +37,35 @@ struct HostUpdate {
     int level = 0;
 };
 
+// The lines a contact's presence posts, looked up once for an import (or for
+// one published presence) rather than once per contact.
+struct PresenceLines {
+    InfoLineText online{"infoContactOnline"};
+    InfoLineText away{"infoContactAway"}, away_reason{"infoContactAwayReason"};
+    InfoLineText idle{"infoContactIdle"}, idle_reason{"infoContactIdleReason"};
+
+    const InfoLineText &of(const char *key) const {
+        std::string_view k(key);
+        if (k == "infoContactIdle") return idle;
+        if (k == "infoContactIdleReason") return idle_reason;
+        if (k == "infoContactAwayReason") return away_reason;
+        return away;
+    }
+};
+
 struct InfoLine {
-    const char *key = nullptr;
+    const InfoLineText *text = nullptr;
     bool with_reason = false;
+};
+
+// At most two of a kind.
+template <class T> struct Pair {
+    T items[2];
+    int count = 0;
+    void push_back(T v) { items[count++] = v; }
+    void clear() { count = 0; }
+    const T *begin() const { return items; }
+    const T *end() const { return items + count; }
 };
 
 // The time text of the moment, taken for each contact; it changes once a
@@ -58,33 +86,19 @@ class TimeText {
     std::string text_;
 };
 
-} // namespace
-
-namespace {
-
 // What publish_presence tells the host, worked out under the registry lock
-// and sent once it is released.
+// and sent once it is released. The texts point at strings the caller keeps
+// alive until it is sent, or at the plan's own copies of the entry's.
 struct PresencePlan {
     int connection_id = 0;
-    std::string display, name, identity, reason, time_text;
-    Section section, group;
+    const std::string *display = nullptr, *name = nullptr, *identity = nullptr;
+    const std::string *reason = nullptr, *time_text = nullptr;
+    const Section *section = nullptr, *group = nullptr;
     MenuEntry *menu = nullptr;
-    // At most two of each.
-    struct {
-        InfoLine items[2];
-        int count = 0;
-        void push_back(InfoLine l) { items[count++] = l; }
-        void clear() { count = 0; }
-        const InfoLine *begin() const { return items; }
-        const InfoLine *end() const { return items + count; }
-    } lines;
-    struct {
-        HostUpdate items[2];
-        int count = 0;
-        void push_back(HostUpdate u) { items[count++] = u; }
-        const HostUpdate *begin() const { return items; }
-        const HostUpdate *end() const { return items + count; }
-    } updates;
+    Pair<InfoLine> lines;
+    Pair<HostUpdate> updates;
+    // Copies of the entry's texts where the caller's differ (or are none).
+    std::string own_display, own_name, own_identity, own_reason;
 };
 
 // What every contact of one account shares: read once per import (or per
@@ -100,83 +114,96 @@ AccountView view_of(const Connection &connection) {
     });
 }
 
-void plan_presence(PresencePlan &plan, const AccountView &account, Connection &connection,
-                   ContactEntry &entry, ContactEntry &record, int status_code,
-                   const std::string &time_text, const std::optional<std::string> &group) {
+// The texts a caller holds for the contact (the ones just read from the
+// service); the plan points at them where the entry holds the same.
+struct KnownTexts {
+    const std::string *display = nullptr, *name = nullptr, *identity = nullptr;
+};
+
+const std::string *same_or_copy(const std::string &value, const std::string *known,
+                                std::string &copy) {
+    if (known && *known == value) return known;
+    copy = value;
+    return &copy;
+}
+
+// `section`, `group` and `time_text` are the caller's and outlive the plan.
+void plan_presence(PresencePlan &plan, const PresenceLines &texts, const AccountView &account,
+                   Connection &connection, ContactEntry &entry, ContactEntry &record,
+                   int status_code, const std::string &time_text, const Section &group,
+                   const KnownTexts &known = {}) {
     RegistryLock lock;
-    const bool has_reason = entry.status_text && !entry.status_text->empty();
-    auto &lines = plan.lines;
-    auto &updates = plan.updates;
-    auto second = [&](const char *word, const char *reason_key, const char *plain_key) {
-        lines.push_back({"infoContactOnline", false});
-        lines.push_back(has_reason ? InfoLine{reason_key, true} : InfoLine{plain_key, false});
-        updates.push_back({"online", 10});
-        updates.push_back({word, 5});
-        entry.online = 1;
-        entry.away = 1;
-    };
-    if (status_code == 0 || status_code == 1) {
-        updates.push_back({"offline", 0});
-        entry.online = 0;
-        entry.away = 0;
-    } else if (status_code == 2) {
-        lines.push_back({"infoContactOnline", false});
-        updates.push_back({"online", 10});
-        entry.online = 1;
-        entry.away = 0;
-    } else if (status_code == 3) {
-        second("busy", "infoContactAwayReason", "infoContactAway");
-    } else if (status_code == 5) {
-        second("idle", "infoContactIdleReason", "infoContactIdle");
-    } else {
-        // 4, and every code above 5 (and any other the service may send).
-        second("away", "infoContactAwayReason", "infoContactAway");
+    const PresenceOfCode p = presence_of_code(status_code);
+    entry.online = p.online;
+    entry.away = p.away;
+    if (p.online) {
+        plan.lines.push_back({&texts.online, false});
+        plan.updates.push_back({"online", 10});
     }
-    plan.section = account.section;
-    if (!account.show_presence_lines) lines.clear();
+    if (p.away) {
+        const bool has_reason = entry.status_text && !entry.status_text->empty();
+        plan.lines.push_back(has_reason ? InfoLine{&texts.of(p.reason_key), true}
+                                        : InfoLine{&texts.of(p.away_key), false});
+    }
+    if (!p.online || p.away) plan.updates.push_back({p.word, p.level});
+    if (!account.show_presence_lines) plan.lines.clear();
+    plan.section = &account.section;
     plan.connection_id = connection.id;
-    plan.display = entry.display_name();
-    plan.name = entry.name;
-    plan.identity = entry.identity;
-    plan.reason = entry.status_text.value_or("");
-    plan.time_text = time_text;
-    plan.group = group;
+    plan.display = same_or_copy(entry.display_name(), known.display, plan.own_display);
+    plan.name = same_or_copy(entry.name, known.name, plan.own_name);
+    plan.identity = same_or_copy(entry.identity, known.identity, plan.own_identity);
+    if (entry.status_text) plan.own_reason = *entry.status_text;
+    plan.reason = &plan.own_reason;
+    plan.time_text = &time_text;
+    plan.group = &group;
     plan.menu = record.menu;
 }
 
 void send_presence(const PresencePlan &plan) {
     for (const InfoLine &line : plan.lines) {
         if (line.with_reason)
-            PostInfoLine(
-                plan.connection_id, -1, line.key,
-                {{"username", plan.display}, {"reason", plan.reason}, {"time", plan.time_text}});
+            line.text->post(
+                plan.connection_id, -1,
+                {{"username", *plan.display}, {"reason", *plan.reason}, {"time", *plan.time_text}});
         else
-            PostInfoLine(plan.connection_id, -1, line.key,
-                         {{"username", plan.display}, {"time", plan.time_text}});
+            line.text->post(plan.connection_id, -1,
+                            {{"username", *plan.display}, {"time", *plan.time_text}});
     }
     GroupNode node{};
     node.record_size = sizeof node;
-    node.name = plan.group ? const_cast<char *>(plan.group->c_str()) : nullptr;
+    node.name = *plan.group ? const_cast<char *>((*plan.group)->c_str()) : nullptr;
     for (const HostUpdate &u : plan.updates) {
-        ContactRecordBuilder rec(plan.connection_id, plan.name, plan.section, plan.identity);
-        rec.display_name(plan.display)
-            .display_name2(plan.display)
+        ContactRecordBuilder rec(plan.connection_id, *plan.name, *plan.section, *plan.identity);
+        rec.display_name(*plan.display)
+            .display_name2(*plan.display)
             .presence(u.status, u.level)
-            .groups(has_group_list(plan.group) ? &node : nullptr)
+            .groups(has_group_list(*plan.group) ? &node : nullptr)
             .menu(plan.menu);
         host_send("contactlistUpdate", rec.record());
     }
 }
+
+// Everything a published presence needs, kept alive until it is sent.
+struct PublishedPresence {
+    PresenceLines texts;
+    AccountView account;
+    std::string time_text;
+    Section group;
+    PresencePlan plan;
+};
 
 } // namespace
 
 void publish_presence(Connection &connection, ContactEntry &entry, ContactEntry &record,
                       int status_code, const std::string &time_text,
                       const std::optional<std::string> &group) {
-    auto plan = std::make_shared<PresencePlan>();
-    plan_presence(*plan, view_of(connection), connection, entry, record, status_code, time_text,
-                  group);
-    after_registry_unlock([plan] { send_presence(*plan); });
+    auto p = std::make_shared<PublishedPresence>();
+    p->account = view_of(connection);
+    p->time_text = time_text;
+    p->group = group;
+    plan_presence(p->plan, p->texts, p->account, connection, entry, record, status_code,
+                  p->time_text, p->group);
+    after_registry_unlock([p] { send_presence(p->plan); });
 }
 
 namespace {
@@ -185,6 +212,7 @@ namespace {
 struct ImportContext {
     AccountView account;
     TimeText clock;
+    PresenceLines texts;
 };
 
 // One contact as the service lists it.
@@ -213,20 +241,25 @@ struct ImportedContact {
     MenuEntry *menu = nullptr;
     std::optional<int> window;
     std::string window_title;
-    PresencePlan plan;
+    PresencePlan plan; // points into the listed contact and itself: never moved
 };
 
 // The section-wide record and the connection's entry, found or made.
-void record_contact(Connection &connection, const ImportContext &ctx, const ListedContact &c,
-                    const std::string &group, const std::string &time_text, ImportedContact &out) {
+// The distinguished name and status text of `c` end up in the registry
+// (moved); the other texts stay for the host records.
+void record_contact(Connection &connection, const ImportContext &ctx, ListedContact &c,
+                    const Section &group, const std::string &time_text, ImportedContact &out) {
     const Section &section = ctx.account.section;
-    RegistryLock lock;
-    ContactEntry *record = find_section_contact(c.id, section);
-    if (!record) {
+    auto fresh_entry = [&] {
         auto fresh =
             std::make_unique<ContactEntry>(c.id, c.display_name, group, c.identity, section);
         fresh->set_dn(c.dn);
-        record = section_contact_list().push_front(std::move(fresh));
+        return fresh;
+    };
+    RegistryLock lock;
+    ContactEntry *record = find_section_contact(c.id, section);
+    if (!record) {
+        record = section_contact_list().push_front(fresh_entry());
         record->menu = new_root_menu(MENU_TARGET_CONTACT, -1, c.id, section);
         out.announce = true;
         out.menu = record->menu;
@@ -239,26 +272,27 @@ void record_contact(Connection &connection, const ImportContext &ctx, const List
     if (!entry) {
         auto fresh =
             std::make_unique<ContactEntry>(c.id, c.display_name, group, c.identity, section);
-        fresh->set_dn(c.dn);
+        fresh->set_dn(std::move(c.dn));
         entry = connection.contacts.push_front(std::move(fresh));
     } else {
-        entry->set_dn(c.dn);
+        entry->set_dn(std::move(c.dn));
     }
     entry->last_status = c.status;
-    if (!c.status_text.empty()) entry->status_text = c.status_text;
+    if (!c.status_text.empty()) entry->status_text = std::move(c.status_text);
 
     if (ConferenceEntry *conv = find_conference_by_peer(connection.id, c.id)) {
         out.window = conv->window_id;
         out.window_title = conv->title;
     }
-    plan_presence(out.plan, ctx.account, connection, *entry, *record, c.status, time_text, group);
+    plan_presence(out.plan, ctx.texts, ctx.account, connection, *entry, *record, c.status,
+                  time_text, group, KnownTexts{&c.display_name, &c.id, &c.identity});
 }
 
-void announce_contact(const ImportContext &ctx, const ListedContact &c, const std::string &group,
+void announce_contact(const ImportContext &ctx, const ListedContact &c, const Section &group,
                       MenuEntry *menu) {
     GroupNode node{};
     node.record_size = sizeof node;
-    node.name = const_cast<char *>(group.c_str());
+    node.name = group ? const_cast<char *>(group->c_str()) : nullptr;
     ContactRecordBuilder rec(-1, c.id, ctx.account.section, c.identity);
     rec.display_name(c.display_name)
         .display_name2(c.display_name)
@@ -271,7 +305,7 @@ void announce_contact(const ImportContext &ctx, const ListedContact &c, const st
 // host. Without the contact there is nothing to import: an entry with an
 // empty user id would only clutter the host's list.
 void import_one(Connection &connection, ImportContext &ctx, NMFOLDER folder, int index,
-                const std::string &group) {
+                const Section &group) {
     const std::string &time_text = ctx.clock.now();
     NMCONTACT contact = nullptr;
     if (nm().NMGetFolderContact(folder, index, &contact) != 0) return;
@@ -281,14 +315,14 @@ void import_one(Connection &connection, ImportContext &ctx, NMFOLDER folder, int
     record_contact(connection, ctx, listed, group, time_text, imported);
     if (imported.announce) announce_contact(ctx, listed, group, imported.menu);
     if (imported.window)
-        PostInfoLine(connection.id, *imported.window, "infoContactOnline",
-                     {{"username", imported.window_title}, {"time", time_text}});
+        ctx.texts.online.post(connection.id, *imported.window,
+                              {{"username", imported.window_title}, {"time", time_text}});
     send_presence(imported.plan);
     nm().NMReleaseContact(&contact);
 }
 
-std::string folder_group(NMFOLDER folder, bool is_root) {
-    if (is_root) return "root";
+Section folder_group(NMFOLDER folder, bool is_root) {
+    if (is_root) return std::string("root");
     TextBuffer name;
     nm().NMGetFolderName(folder, name.data, kTextSize);
     return name.str();
@@ -304,7 +338,7 @@ void reserve_contacts(Connection &connection, size_t count) {
 } // namespace
 
 int import_folder_contact(Connection &connection, NMFOLDER folder, int index, bool is_root) {
-    ImportContext ctx{view_of(connection), {}};
+    ImportContext ctx{view_of(connection), {}, {}};
     import_one(connection, ctx, folder, index, folder_group(folder, is_root));
     return 1;
 }
@@ -313,7 +347,7 @@ bool import_contact_list(Connection &connection) {
     NMUSER user = connection.user.load();
     NMFOLDER root = nullptr;
     if (nm().NMGetRootFolder(user, &root) != 0) return false;
-    ImportContext ctx{view_of(connection), {}};
+    ImportContext ctx{view_of(connection), {}, {}};
     int count = 0;
     if (nm().NMGetFolderContactsCount(root, 1, &count) != 0) count = 0;
     int folders = 0;
@@ -332,11 +366,11 @@ bool import_contact_list(Connection &connection) {
         if (in_sub > 0) total += static_cast<size_t>(in_sub);
     }
     reserve_contacts(connection, total);
-    const std::string root_group = folder_group(root, true);
+    const Section root_group = folder_group(root, true);
     for (int i = 0; i < count; ++i)
         import_one(connection, ctx, root, i, root_group);
     for (size_t f = 0; f < subs.size(); ++f) {
-        const std::string group = folder_group(subs[f], false);
+        const Section group = folder_group(subs[f], false);
         for (int i = 0; i < sizes[f]; ++i)
             import_one(connection, ctx, subs[f], i, group);
         nm().NMReleaseFolder(&subs[f]);

@@ -68,16 +68,11 @@ uint64_t ContactList::key(std::string_view text, const Section &section) const {
 }
 
 void ContactList::index_add(Index &index, uint64_t key, ContactEntry *entry) {
-    index.emplace(key, entry);
+    index.add(key, entry);
 }
 
 void ContactList::index_remove(Index &index, uint64_t key, ContactEntry *entry) {
-    auto [first, last] = index.equal_range(key);
-    for (auto it = first; it != last; ++it)
-        if (it->second == entry) {
-            index.erase(it);
-            return;
-        }
+    index.remove(key, entry);
 }
 
 ContactEntry *ContactList::push_front(std::unique_ptr<ContactEntry> entry) {
@@ -170,18 +165,16 @@ ContactEntry *ContactList::find_dn(std::string_view text, const Section &section
 // name or dn changed.
 ContactEntry *ContactList::newest_in_list(const Index &index, Field field, std::string_view text,
                                           const Section &section) const {
-    auto [first, last] = index.equal_range(key(text, section));
     ContactEntry *best = nullptr;
-    for (auto it = first; it != last; ++it) {
-        ContactEntry *e = it->second;
+    index.for_each(key(text, section), [&](ContactEntry *e) {
         const std::string *value = field == Field::Name      ? &e->name
                                    : field == Field::Display ? &e->display_name_
                                    : e->dn_                  ? &*e->dn_
                                                              : nullptr;
-        if (!value || !equal_ignoring_case(*value, text)) continue;
-        if (keyed_by_section_ && !sections_equal(e->section, section)) continue;
+        if (!value || !equal_ignoring_case(*value, text)) return;
+        if (keyed_by_section_ && !sections_equal(e->section, section)) return;
         if (!best || e->serial_ > best->serial_) best = e;
-    }
+    });
     return best;
 }
 

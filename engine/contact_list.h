@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "engine/contact_index.h"
 #include "engine/section.h"
 #include "hostapi/host_records.h"
 
@@ -96,10 +96,10 @@ class ContactList {
 
   private:
     friend struct ContactEntry;
-    // Hash of the case-folded key -> entries: one small node per entry and no
+    // Hash of the case-folded key -> entries, in one flat array and with no
     // key strings; look-ups confirm the text itself, so collisions only cost
     // a comparison.
-    using Index = std::unordered_multimap<uint64_t, ContactEntry *>;
+    using Index = ContactIndex;
     enum class Field { Name, Display, Dn };
     uint64_t key(std::string_view text, const Section &section) const;
     static void index_add(Index &index, uint64_t key, ContactEntry *entry);

@@ -16,21 +16,21 @@ ContactList &section_contact_list() { return g_section_contacts; }
 ContactEntry *find_contact(Connection &connection, std::string_view name, const Section &section) {
     RegistryLock lock;
     // The section test is made against the account's section, not the entry's.
-    if (!sections_equal(account_section(connection), section)) return nullptr;
+    if (!in_account_section(connection, section)) return nullptr;
     return connection.contacts.find_name(name);
 }
 
 ContactEntry *find_contact_by_dn(Connection &connection, std::string_view dn,
                                  const Section &section) {
     RegistryLock lock;
-    if (!sections_equal(account_section(connection), section)) return nullptr;
+    if (!in_account_section(connection, section)) return nullptr;
     return connection.contacts.find_dn(dn);
 }
 
 ContactEntry *find_contact_by_display(Connection &connection, std::string_view display_name,
                                       const Section &section) {
     RegistryLock lock;
-    if (!sections_equal(account_section(connection), section)) return nullptr;
+    if (!in_account_section(connection, section)) return nullptr;
     return connection.contacts.find_display(display_name);
 }
 

@@ -1,4 +1,5 @@
 #include "engine/conversation_windows.h"
+#include "engine/account.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,10 +15,6 @@
 namespace gw {
 
 namespace {
-
-Section account_section(Connection &connection) {
-    return with_profile(*connection.profile, [](AccountProfile &p) { return p.section; });
-}
 
 void register_edit_event(int window_id, const char *event) {
     auto rec = make_record<EditEventRecord>();

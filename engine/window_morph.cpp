@@ -1,4 +1,5 @@
 #include "engine/window_morph.h"
+#include "engine/account.h"
 
 #include "engine/conversation_windows.h"
 #include "engine/window_description.h"
@@ -69,8 +70,7 @@ void morph_to_private(Connection &connection, const ConversationView &view,
     PostInfoLine(connection.id, view.window_id, "infoChatLeave",
                  {{"username", shown_name(display_id, display_name)}});
 
-    Section section =
-        with_profile(*connection.profile, [](AccountProfile &p) { return p.section; });
+    Section section = account_section(connection);
     std::string listed, partner, title;
     bool known = false;
     {

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/account.h"
 #include "engine/conversation_windows.h"
 #include "engine/conversations.h"
 #include "engine/distinguished_name.h"
@@ -24,10 +25,6 @@ void send_state(const Connection &connection, int window_id, const char *state, 
     rec.state = const_cast<char *>(state);
     rec.value = const_cast<char *>(value);
     host_send("messageStateSet", &rec);
-}
-
-Section account_section(Connection &connection) {
-    return with_profile(*connection.profile, [](AccountProfile &p) { return p.section; });
 }
 
 // The name a sender is shown by: its display name on the contact list, or

@@ -3,7 +3,9 @@
 #include <optional>
 #include <string>
 
+#include "engine/account.h"
 #include "engine/conversations.h"
+#include "engine/presence_code.h"
 #include "engine/service_handles.h"
 #include "engine/time_stamp.h"
 #include "events/event_handlers.h"
@@ -17,35 +19,22 @@ namespace gw {
 
 namespace {
 
+// The lines of a status change: into the contact's private window (null
+// for none) and into the status window.
 struct Presence {
-    const char *window_key; // line in the contact's private window, or null
-    const char *status_key; // line in the status window
-    const char *reason_key; // the same with the status text, or null
-    int online, away;
-    const char *word;
-    int level;
+    PresenceOfCode code;
+    const char *window_key;
+    const char *status_key;
+    const char *reason_key; // the status-window line with the status text, or null
 };
 
 Presence presence_for(int code, bool was_away) {
-    switch (code) {
-    case 0:
-    case 1:
-        return {"infoContactOffline", "infoContactOffline", nullptr, 0, 0, "offline", 0};
-    case 2:
-        return {"infoContactOnline",
-                was_away ? "infoContactReturn" : "infoContactOnline",
-                nullptr,
-                1,
-                0,
-                "online",
-                10};
-    case 3:
-        return {nullptr, "infoContactAway", "infoContactAwayReason", 1, 1, "busy", 5};
-    case 5:
-        return {nullptr, "infoContactIdle", "infoContactIdleReason", 1, 1, "idle", 5};
-    default:
-        return {nullptr, "infoContactAway", "infoContactAwayReason", 1, 1, "away", 5};
-    }
+    PresenceOfCode p = presence_of_code(code);
+    if (!p.online) return {p, "infoContactOffline", "infoContactOffline", nullptr};
+    if (!p.away)
+        return {p, "infoContactOnline", was_away ? "infoContactReturn" : "infoContactOnline",
+                nullptr};
+    return {p, nullptr, p.away_key, p.reason_key};
 }
 
 } // namespace
@@ -81,8 +70,8 @@ int on_contact_status(NMEVENT event, Connection &connection) {
         entry->last_status = code;
         if (!new_text.empty()) entry->status_text = new_text;
         presence = presence_for(code, entry->away == 1);
-        entry->online = presence.online;
-        entry->away = presence.away;
+        entry->online = presence.code.online;
+        entry->away = presence.code.away;
         name = entry->name;
         display_name = entry->display_name();
         identity = entry->identity;
@@ -106,7 +95,7 @@ int on_contact_status(NMEVENT event, Connection &connection) {
     ContactRecordBuilder rec(connection.id, name, account.section, identity);
     rec.display_name(display_name)
         .display_name2(display_name)
-        .presence(presence.word, presence.level)
+        .presence(presence.code.word, presence.code.level)
         .menu(menu);
     host_send("contactlistUpdate", rec.record());
     return result;
@@ -116,8 +105,7 @@ int on_undeliverable(NMEVENT event, Connection &connection) {
     OwnedContact contact;
     if (nm().NMGetEventContact(event, contact.out()) != 0) return 0;
     ServiceText dn = read_service_text(nm().NMGetContactDN, contact.get());
-    Section section =
-        with_profile(*connection.profile, [](AccountProfile &p) { return p.section; });
+    Section section = account_section(connection);
     std::string name;
     {
         RegistryLock lock;

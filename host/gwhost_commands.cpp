@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "host/dialog_driver.h"
 #include "host/gwhost_requests.h"
 #include "host/gwhost_session.h"
 #include "host/service_control.h"
@@ -18,6 +21,9 @@ namespace gw::gwhost {
 namespace {
 
 char kMedium[] = "NOVELL";
+// Control ids of the preferences dialog's templates in the language pack.
+constexpr int kPreferencesTabs = 1032, kAllowedList = 1005, kBlockedList = 1004,
+              kPrivacyStatus = 1037;
 using Args = std::vector<std::string>;
 
 std::string join(const Args &words, size_t first) {
@@ -555,12 +561,43 @@ Outcome cmd_prefs(Session &s, const Args &args, bool privacy) {
     if (call_accounts(s, *a, "accounts_preferences", &rec) < 0)
         call_medium(s, "medium_accountPreferences", &rec);
     s.settle(mark);
-    if (s.model().open_dialogs() > before)
-        s.say(privacy
-                  ? "the preferences of " + user + " are open: their Privacy page edits the lists"
-                  : "the preferences of " + user + " are open");
-    else
-        s.say("(no change: the plug-in opened no preferences window)");
+    if (s.model().open_dialogs() <= before) {
+        s.say(before ? "(no change: the plug-in opened no new window)"
+                     : "(no change: the plug-in opened no preferences window)");
+        return Outcome::done;
+    }
+    if (!have_window_system()) {
+        s.say("the preferences of " + user + " are open");
+        return Outcome::done;
+    }
+    if (!privacy) {
+        s.say("the preferences of " + user +
+              " are open (dialogs lists their fields; dialog changes them)");
+        return Outcome::done;
+    }
+    // The privacy lists: the preferences' Privacy tab, once the plug-in
+    // has filled it from the server.
+    s.say("the privacy settings of " + user + " are open (dialogs lists their controls)");
+    std::vector<void *> open = s.model().dialog_windows();
+    select_item(open, kPreferencesTabs, "Privacy");
+    // The page asks the server and shows the answer in its status line, or
+    // hides that line when the lists may be changed.
+    auto status = [&] {
+        std::vector<void *> now = s.model().dialog_windows();
+        return control_shown(now, kPrivacyStatus) ? read_control(now, kPrivacyStatus)
+                                                  : std::vector<std::string>{};
+    };
+    const auto asking = status();
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!asking.empty() && status() == asking && std::chrono::steady_clock::now() < until) {
+        s.pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    for (int id : {kAllowedList, kBlockedList})
+        for (const std::string &line : read_control(s.model().dialog_windows(), id))
+            s.say(line);
+    for (const std::string &line : status())
+        s.say(line);
     return Outcome::done;
 }
 

@@ -1,6 +1,7 @@
 #include "host/gwhost_session.h"
 
 #include "host/gwhost_commands.h"
+#include "host/gwhost_dialog_commands.h"
 
 #include <condition_variable>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/dialog_driver.h"
 #include "host/host_os.h"
 #include "host/line_input.h"
 #include "host/message_box_hook.h"
@@ -150,6 +152,7 @@ Session::Session(Options options, std::ostream &out)
     styled_ = &out == &std::cout && testing::stdout_is_terminal();
     add_basic_commands(*this);
     add_host_commands(*this);
+    add_dialog_commands(*this);
 }
 
 Session::~Session() { testing::set_message_box_handler({}); }
@@ -288,6 +291,9 @@ int Session::call(const char *event) {
 }
 
 void Session::pump() {
+    // The plug-in's modeless dialogs live on this thread: their messages
+    // are handed out here, as a host's message loop does.
+    pump_window_messages(model_.dialog_windows());
     if (size_t n = host_->pump(); n && options_.trace)
         printer_.line(std::string("gwhost: handed ") + std::to_string(n) +
                       " message(s) back to the plug-in");

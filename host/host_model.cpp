@@ -136,10 +136,12 @@ std::optional<int> HostModel::observe(const testing::Call &call, void *record) {
             alerts_.push_back({text(r.text), text(r.identifier), r.callback, r.user_data});
             shown = ViewLine{0, -1, "tray alert", text(r.text), true};
         } else if (e == "dialogAdd") {
-            dialogs_.insert(as<DialogRecord>(record).window);
+            void *window = as<DialogRecord>(record).window;
+            if (std::find(dialogs_.begin(), dialogs_.end(), window) == dialogs_.end())
+                dialogs_.push_back(window);
             shown = ViewLine{0, -1, "dialog", "the plug-in opened a dialog"};
         } else if (e == "dialogRemove") {
-            dialogs_.erase(as<DialogRecord>(record).window);
+            std::erase(dialogs_, as<DialogRecord>(record).window);
         }
     }
     if (shown) emit(*shown);
@@ -263,6 +265,11 @@ std::vector<StatusEntryView> HostModel::status_entries() const {
 size_t HostModel::open_dialogs() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return dialogs_.size();
+}
+
+std::vector<void *> HostModel::dialog_windows() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return dialogs_;
 }
 
 plugin_callback_fn HostModel::medium_callback() const {

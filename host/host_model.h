@@ -102,6 +102,9 @@ class HostModel {
     std::vector<AlertView> alerts() const;
     std::vector<StatusEntryView> status_entries() const;
     size_t open_dialogs() const;
+    // The windows the plug-in announced as its dialogs and still has open,
+    // the oldest first.
+    std::vector<void *> dialog_windows() const;
     plugin_callback_fn medium_callback() const;
 
     std::optional<AccountView> account(const std::string &user) const;
@@ -140,7 +143,7 @@ class HostModel {
     std::vector<WindowView> windows_;
     std::vector<AlertView> alerts_;
     std::vector<StatusEntryView> status_entries_;
-    std::set<void *> dialogs_;
+    std::vector<void *> dialogs_; // in the order announced
     int next_window_ = 1;
 };
 

@@ -27,7 +27,7 @@ std::optional<std::string> first_group(const GroupNode *groups) {
 std::vector<ConnectionPtr> section_connections(const Section &section) {
     std::vector<ConnectionPtr> out;
     for (ConnectionPtr &c : connections())
-        if (sections_equal(account_section(*c), section)) out.push_back(std::move(c));
+        if (in_account_section(*c, section)) out.push_back(std::move(c));
     return out;
 }
 

@@ -72,8 +72,13 @@ void ShowMessageBoxAside(void *owner, unsigned style, const char *text_key, cons
 }
 
 void PostInfoLine(int connection_id, int window_id, const char *key, TextParams params) {
-    std::string text = Lookup(key);
-    text = html_escape(fill_placeholders(text.c_str(), params, false));
+    InfoLineText(key).post(connection_id, window_id, params);
+}
+
+InfoLineText::InfoLineText(const char *key) : text_(Lookup(key)) {}
+
+void InfoLineText::post(int connection_id, int window_id, TextParams params) const {
+    std::string text = html_escape(fill_placeholders(text_.c_str(), params, false));
     auto rec = make_record<MessageRecord>();
     rec.medium = medium_field();
     rec.connection_id = connection_id;

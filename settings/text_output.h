@@ -26,6 +26,19 @@ void ShowMessageBoxAside(void *owner, unsigned style, const char *text_key, cons
 // connection: window_id -1 is the connection's status window.
 void PostInfoLine(int connection_id, int window_id, const char *key, TextParams params = {});
 
+// The text of one info line, looked up once and posted as often as needed
+// (an import posts the same few lines for every contact). Keeps the text of
+// the language loaded when it was made.
+class InfoLineText {
+  public:
+    explicit InfoLineText(const char *key);
+    // As PostInfoLine with this text.
+    void post(int connection_id, int window_id, TextParams params = {}) const;
+
+  private:
+    std::string text_;
+};
+
 } // namespace gw
 
 #endif

@@ -35,7 +35,9 @@ bool take_fault(State &st, const char *function, int &code) {
 void record_call(State &st, const char *function, const std::string &args, int result,
                  bool injected) {
     ++st.call_total;
-    ++st.call_counts[function];
+    int *&slot = st.call_count_slots[function];
+    if (!slot) slot = &st.call_counts[function]; // stays put: map nodes never move
+    ++*slot;
     if (!st.call_logging) return;
     std::string line = std::string(function) + "(" + args + ") = " + std::to_string(result);
     if (injected) line += " (injected)";

@@ -134,6 +134,7 @@ NM_EXPORT int NM_CALL NMSimClearCallLog(void) {
     return control_call([](State &st, auto &) {
         st.call_log.clear();
         st.call_counts.clear();
+        st.call_count_slots.clear();
         st.call_total = 0;
         return 0;
     });

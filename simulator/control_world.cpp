@@ -68,6 +68,7 @@ NM_EXPORT int NM_CALL NMSimReset(void) {
         st.call_logging = true;
         st.call_log.clear();
         st.call_counts.clear();
+        st.call_count_slots.clear();
         st.call_total = 0;
         st.log_lines.clear();
         return 0;

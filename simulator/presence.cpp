@@ -1,12 +1,16 @@
 // Presence and privacy: what each logged-in user may see of the others, and
 // the status-change events (103) that follow from changes of it.
+#include <algorithm>
+
 #include "simulator/server_ops.h"
 #include "simulator/text_util.h"
 
 namespace nmsim {
 
 User *Server::find(const std::string &id) const {
-    auto it = users.find(lower(id));
+    // Most callers pass a directory key, lower-case already.
+    bool is_key = std::none_of(id.begin(), id.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    auto it = is_key ? users.find(id) : users.find(lower(id));
     return it == users.end() ? nullptr : it->second.get();
 }
 

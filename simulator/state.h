@@ -107,6 +107,9 @@ struct State {
     bool call_logging = true;
     std::deque<std::string> call_log;
     std::unordered_map<std::string, int> call_counts;
+    // The count of each function by the address of its name (the exported
+    // functions pass literals), so that counting a call builds no string.
+    std::unordered_map<const char *, int *> call_count_slots;
     int call_total = 0;
 
     std::deque<std::string> log_lines;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,8 +38,21 @@ long long now_ns() {
         .count();
 }
 
+// The bench's thread sleeps while it waits, so that it takes no processor
+// from the threads it measures; the times are taken where things happen.
+std::mutex g_seen_mutex;
+std::condition_variable g_seen;
+
+void note(std::atomic<long long> &at) {
+    {
+        std::lock_guard<std::mutex> lock(g_seen_mutex);
+        at.store(now_ns());
+    }
+    g_seen.notify_all();
+}
+
 NMERR NM_CALL timed_send(NMMESSAGE message) {
-    g_sent_at.store(now_ns());
+    note(g_sent_at);
     return g_real_send(message);
 }
 
@@ -52,12 +68,8 @@ int GW_CDECL plugin_main_in_process(char *event, void *data) {
 }
 
 bool wait_until(const std::function<bool()> &cond) {
-    auto end = Clock::now() + std::chrono::seconds(20);
-    while (!cond()) {
-        if (Clock::now() > end) return false;
-        std::this_thread::yield();
-    }
-    return true;
+    std::unique_lock<std::mutex> lock(g_seen_mutex);
+    return g_seen.wait_for(lock, std::chrono::seconds(20), cond);
 }
 
 using gw::testing::host_path;
@@ -71,7 +83,10 @@ gw::ConnectionPtr connect(const std::string &user) {
     });
     gw::ConnectionPtr c =
         gw::create_connection(user, user, std::string("sim.example"), std::string("8300"));
-    wait_until([&] { return c->state.load() == 1; });
+    // Nothing signals the login: looked at every millisecond.
+    auto end = Clock::now() + std::chrono::seconds(20);
+    while (c->state.load() != 1 && Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return c;
 }
 
@@ -113,7 +128,7 @@ int main(int argc, char **argv) {
     gw::ConnectionPtr demo2 = connect("demo2");
     host.on("messageReceive", [&](const Call &c, void *) -> std::optional<int> {
         if (c.num("conn") == demo->id && c.str("type") == "incoming_privateMessage")
-            g_received_at.store(now_ns());
+            note(g_received_at);
         return std::nullopt;
     });
     auto window_rec = gw::make_record<WindowRecord>();

@@ -191,6 +191,33 @@ TEST(Gwhost, CommandLoopRunsUntilQuitThenStops) {
     EXPECT_EQ(log.find(" requests\n", listed + 10), log.find(" host requests\n") + 5) << log;
 }
 
+// The dialog commands check their arguments before anything else; with no
+// dialog to drive they say why.
+TEST(Gwhost, DialogCommandsWithoutADialog) {
+    StagedTree tree;
+    TempDir work;
+    Options o = tree.options(work.path() / "run", work.path() / "settings");
+    std::ostringstream out;
+    std::istringstream in("dialogs\ndialog text 1011\ndialog click 1\n"
+                          "dialog text x\ndialog frob 1\ndialog check 1031 maybe\n"
+                          "dialog click 1 2\ndialog select 1032\ndialog text 0 a\nquit\n");
+    EXPECT_EQ(Session(o, out).run(in), 0);
+    std::string log = out.str();
+#if defined(_WIN32)
+    const std::string none = "no dialog is open";
+#else
+    const std::string none = "there is no window system here";
+#endif
+    auto count = [&](const std::string &what) {
+        size_t n = 0;
+        for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count(none), 3u) << log;
+    EXPECT_EQ(count("usage: dialog text ID"), 6u) << log;
+}
+
 // A command file stops at its first bad line, naming it; the plug-in is
 // stopped and unloaded all the same.
 TEST(Gwhost, CommandFileStopsAtABadLine) {
