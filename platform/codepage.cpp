@@ -26,7 +26,25 @@ bool is_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 } // namespace
 
 void append_utf16_unit_as_utf8(std::string &out, char16_t unit) {
-    append_code_point(out, is_surrogate(unit) ? 0xFFFD : unit);
+    char bytes[3];
+    out.append(bytes, utf16_unit_to_utf8(unit, bytes));
+}
+
+size_t utf16_unit_to_utf8(char16_t unit, char (&out)[3]) {
+    const char32_t c = is_surrogate(unit) ? 0xFFFD : unit;
+    if (c < 0x80) {
+        out[0] = static_cast<char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (c >> 6));
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    out[0] = static_cast<char>(0xE0 | (c >> 12));
+    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return 3;
 }
 
 void append_utf16_as_utf8(std::string &out, std::u16string_view text) {

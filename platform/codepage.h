@@ -10,6 +10,8 @@
 
 namespace platform {
 
+class SingleByteTable;
+
 // The code page that 0 stands for: the system's ANSI code page (1252 natively).
 int system_ansi_codepage();
 
@@ -25,6 +27,19 @@ bool codepage_to_utf8(int cp, std::string_view bytes, std::string &out);
 // platform cannot convert to `cp`.
 bool utf8_to_codepage(int cp, std::string_view utf8, std::string &out);
 
+// The table by which codepage_to_utf8 converts code page `cp` when it
+// converts every byte on its own, whatever the bytes around it (a
+// single-byte code page); null when it does not. The table lives as long as
+// the process.
+const SingleByteTable *byte_table(int cp);
+
+// The table by which utf8_to_codepage converts to code page `cp` when it
+// converts every character on its own through that table, with `missing`
+// set to the byte it writes for a character the code page lacks; null when
+// it does not (the system's own conversion may map such characters to
+// similar ones).
+const SingleByteTable *utf8_to_codepage_table(int cp, char &missing);
+
 // True when `byte` opens a two-byte character in code page `cp`.
 bool is_lead_byte(int cp, unsigned char byte);
 
@@ -33,6 +48,9 @@ bool is_lead_byte(int cp, unsigned char byte);
 // Appends the UTF-8 form of one UTF-16 code unit; a lone surrogate becomes
 // U+FFFD, so the result is valid UTF-8 whatever the unit.
 void append_utf16_unit_as_utf8(std::string &out, char16_t unit);
+
+// The same into `out`; returns the number of bytes written (1 to 3).
+size_t utf16_unit_to_utf8(char16_t unit, char (&out)[3]);
 
 // Appends UTF-16 text as UTF-8, pairing surrogates; lone surrogates become
 // U+FFFD.

@@ -265,6 +265,18 @@ bool utf8_to_codepage(int cp, std::string_view utf8, std::string &out) {
     return true;
 }
 
+const SingleByteTable *byte_table(int cp) {
+    // Text all in ASCII is passed on unconverted, so a table that does not
+    // keep ASCII as it is converts some runs differently from the bytes.
+    const SingleByteTable *table = table_of(effective(cp));
+    return table && table->keeps_ascii() ? table : nullptr;
+}
+
+const SingleByteTable *utf8_to_codepage_table(int cp, char &missing) {
+    missing = '?';
+    return byte_table(cp);
+}
+
 bool is_lead_byte(int cp, unsigned char b) {
     switch (effective(cp)) {
     case 932:

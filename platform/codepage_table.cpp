@@ -65,39 +65,58 @@ void SingleByteTable::to_utf8(std::string_view bytes, std::string &out) const {
 void SingleByteTable::from_utf8(std::string_view utf8, std::string &out, char missing) const {
     size_t used = out.size();
     out.resize(used + utf8.size());
-    char *dst = out.data() + used;
-    size_t i = 0;
-    const size_t n = utf8.size();
-    while (i < n) {
-        unsigned char b0 = static_cast<unsigned char>(utf8[i]);
+    char *end = from_utf8(utf8, out.data() + used, missing);
+    out.resize(static_cast<size_t>(end - out.data()));
+}
+
+char *SingleByteTable::from_utf8(std::string_view utf8, char *dst, char missing) const {
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(utf8.data());
+    const unsigned char *const end = p + utf8.size();
+    auto continues = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+    while (p < end) {
+        const unsigned char b0 = *p;
         if (b0 < 0x80 && ascii_identity_) { // runs of ASCII are copied whole
-            size_t j = i + 1;
-            while (j < n && static_cast<unsigned char>(utf8[j]) < 0x80)
-                ++j;
-            std::memcpy(dst, utf8.data() + i, j - i);
-            dst += j - i;
-            i = j;
+            const unsigned char *q = p + 1;
+            while (q < end && *q < 0x80)
+                ++q;
+            std::memcpy(dst, p, static_cast<size_t>(q - p));
+            dst += q - p;
+            p = q;
             continue;
         }
         if (b0 < 0x80) {
             *dst++ = static_cast<char>(has_[b0] ? reverse_[b0] : missing);
-            ++i;
+            ++p;
             continue;
         }
-        size_t len = utf8_sequence_length(utf8.substr(i));
-        char32_t c = 0x110000;
-        if (len >= 2) {
-            c = b0 & (0x7Fu >> len);
-            for (size_t k = 1; k < len; ++k)
-                c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        // Two- and three-byte characters are decoded here; anything else,
+        // and every sequence these checks refuse, by the general reader.
+        char32_t c;
+        size_t len;
+        if (b0 >= 0xC2 && b0 <= 0xDF && end - p >= 2 && continues(p[1])) {
+            c = (char32_t{b0} & 0x1F) << 6 | (p[1] & 0x3F);
+            len = 2;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF && end - p >= 3 && continues(p[1]) && continues(p[2]) &&
+                   (c = (char32_t{b0} & 0x0F) << 12 | char32_t{p[1] & 0x3Fu} << 6 | (p[2] & 0x3F),
+                    c >= 0x800 && (c < 0xD800 || c > 0xDFFF))) {
+            len = 3;
+        } else {
+            len = utf8_sequence_length(
+                std::string_view(reinterpret_cast<const char *>(p), static_cast<size_t>(end - p)));
+            c = 0x110000;
+            if (len >= 2) {
+                c = b0 & (0x7Fu >> len);
+                for (size_t k = 1; k < len; ++k)
+                    c = (c << 6) | (p[k] & 0x3F);
+            }
         }
-        i += len ? len : 1;
+        p += len ? len : 1;
         // The language-tag characters carry no text: the system's converter
         // drops them rather than putting the default character in.
         if (drops_tag_characters_ && c >= 0xE0000 && c <= 0xE007F) continue;
         *dst++ = c < 0x10000 && has_[c] ? static_cast<char>(reverse_[c]) : missing;
     }
-    out.resize(static_cast<size_t>(dst - out.data()));
+    return dst;
 }
 
 const SingleByteTable *single_byte_table(int cp,

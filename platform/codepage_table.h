@@ -29,12 +29,23 @@ class SingleByteTable {
         build_reverse();
     }
 
+    // The UTF-8 text of one byte.
+    std::string_view utf8_of(unsigned char byte) const {
+        return {forward_[byte].bytes, forward_[byte].size};
+    }
+
     // Appends the UTF-8 text of `bytes`.
     void to_utf8(std::string_view bytes, std::string &out) const;
 
     // Appends `utf8` in the code page; a character the code page lacks, and
     // each byte of invalid UTF-8, becomes `missing`.
     void from_utf8(std::string_view utf8, std::string &out, char missing) const;
+    // The same into `out`, which has room for utf8.size() bytes; returns
+    // the end of what was written.
+    char *from_utf8(std::string_view utf8, char *out, char missing) const;
+
+    // Every byte below 0x80 stands for itself.
+    bool keeps_ascii() const { return ascii_identity_; }
 
   private:
     void set(unsigned char byte, std::string_view utf8);

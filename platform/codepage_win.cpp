@@ -59,6 +59,16 @@ bool codepage_to_utf8(int cp, std::string_view bytes, std::string &out) {
     return true;
 }
 
+const SingleByteTable *byte_table(int cp) {
+    if (cp < 0) return nullptr;
+    return single_byte_table(cp == 0 ? static_cast<int>(GetACP()) : cp, build_table);
+}
+
+const SingleByteTable *utf8_to_codepage_table(int, char &missing) {
+    missing = '?';
+    return nullptr; // the system converts, with its best-fit mappings
+}
+
 bool utf8_to_codepage(int cp, std::string_view utf8, std::string &out) {
     if (cp < 0) return false;
     if (utf8.empty()) return IsValidCodePage(cp == 0 ? GetACP() : static_cast<UINT>(cp)) != 0;

@@ -8,8 +8,21 @@
 
 namespace gw {
 
+namespace ascii_case_detail {
+// Every byte folded: a look-up costs less than the comparisons in the
+// converters' loops over tag and attribute names.
+struct Folded {
+    char of[256];
+    constexpr Folded() : of() {
+        for (int c = 0; c < 256; ++c)
+            of[c] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+};
+inline constexpr Folded kFolded;
+} // namespace ascii_case_detail
+
 inline char ascii_lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return ascii_case_detail::kFolded.of[static_cast<unsigned char>(c)];
 }
 
 // True when `text` begins with `prefix`, both folded. Inline: the

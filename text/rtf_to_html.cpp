@@ -1,15 +1,18 @@
 #include "text/rtf_to_html.h"
 
 #include "platform/codepage.h"
+#include "platform/codepage_table.h"
 #include "platform/locale_data.h"
 #include "text/ascii_case.h"
 #include "text/decimal.h"
 #include "text/number_parse.h"
+#include "text/output_buffer.h"
 
 #include <array>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace gw {
@@ -56,16 +59,38 @@ namespace {
 constexpr int kUnknownCodepage = 437; // also what an unmapped character set gives
 constexpr unsigned kEnglishUnitedStates = 1033;
 
-// Bytes that end a run of plain body text: the scanner's own, and (outside
-// wide-character mode, where text goes straight out) those HTML escapes.
-constexpr std::array<bool, 256> make_body_stops(bool with_html) {
-    std::array<bool, 256> t{};
-    t['\\'] = t['{'] = t['}'] = t['\r'] = t['\n'] = true;
-    if (with_html) t['&'] = t['<'] = t['>'] = true;
+// Classes of the bytes of the body, outside groups and control words.
+enum BodyClass : unsigned char {
+    kText = 0,   // plain text
+    kControl,    // "\\"
+    kOpen,       // "{"
+    kDropped,    // "}", carriage return, line feed
+    kHtmlSpecial // "&", "<", ">": text that the HTML output escapes
+};
+
+// Outside wide-character mode text goes straight out, so the HTML escapes
+// end a run of it; in wide-character mode they are escaped after conversion.
+constexpr ByteClasses make_body_classes(bool wide) {
+    ByteClasses t{};
+    t['\\'] = kControl;
+    t['{'] = kOpen;
+    t['}'] = t['\r'] = t['\n'] = kDropped;
+    if (!wide) t['&'] = t['<'] = t['>'] = kHtmlSpecial;
     return t;
 }
-constexpr std::array<bool, 256> kBodyStops = make_body_stops(false);
-constexpr std::array<bool, 256> kBodyOrHtmlStops = make_body_stops(true);
+constexpr ByteClasses kNarrowBody = make_body_classes(false);
+constexpr ByteClasses kWideBody = make_body_classes(true);
+// Filled when the library loads: too large a table for every compiler to
+// evaluate at compile time.
+const PairClasses kNarrowBodyPairs = make_pair_classes(kNarrowBody);
+
+// Inside a collected group only the braces count.
+constexpr ByteClasses make_group_classes() {
+    ByteClasses t{};
+    t['{'] = t['}'] = 1;
+    return t;
+}
+constexpr ByteClasses kGroupBytes = make_group_classes();
 
 constexpr std::array<bool, 256> make_word_chars() {
     std::array<bool, 256> t{};
@@ -78,7 +103,42 @@ constexpr std::array<bool, 256> make_word_chars() {
 }
 constexpr std::array<bool, 256> kWordChars = make_word_chars();
 
-void append_decimal(std::string &out, int value) {
+constexpr std::array<unsigned char, 256> make_hex_values() {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = static_cast<unsigned char>(hex_digit_value(static_cast<char>(c)));
+    return t;
+}
+// The value of a hex digit; any other character counts as 0.
+constexpr std::array<unsigned char, 256> kHexValues = make_hex_values();
+
+// The number at the end of a control word, as decimal_int reads it: the word
+// holds no blank or sign, so only the digits up to the first other
+// character count.
+// Whether a control word begins with, or is, a word given in lower case.
+// The word holds letters and digits only, so setting the case bit is
+// enough to compare its letters without regard to case.
+template <size_t N> bool word_begins(const char *w, size_t size, const char (&lower)[N]) {
+    if (size < N - 1) return false;
+    for (size_t k = 0; k + 1 < N; ++k)
+        if ((w[k] | 0x20) != lower[k]) return false;
+    return true;
+}
+template <size_t N> bool word_is(const char *w, size_t size, const char (&lower)[N]) {
+    return size == N - 1 && word_begins(w, size, lower);
+}
+
+inline int word_number(const char *digits, size_t size) {
+    unsigned value = 0;
+    for (size_t k = 0; k < size && is_digit(digits[k]); ++k) {
+        if (value >= 214748364u) // one more digit may leave the range of int
+            return decimal_int(std::string_view(digits, size));
+        value = value * 10 + static_cast<unsigned>(digits[k] - '0');
+    }
+    return static_cast<int>(value);
+}
+
+void append_decimal(OutputBuffer &out, int value) {
     char buffer[16];
     char *end = buffer + sizeof buffer, *p = end;
     unsigned magnitude =
@@ -92,7 +152,7 @@ void append_decimal(std::string &out, int value) {
 }
 
 // Lower-case hex with at least two digits, as "%02x" writes it.
-void append_hex2(std::string &out, unsigned value) {
+void append_hex2(OutputBuffer &out, unsigned value) {
     static constexpr char digits[] = "0123456789abcdef";
     char buffer[8];
     char *end = buffer + sizeof buffer, *p = end;
@@ -105,13 +165,79 @@ void append_hex2(std::string &out, unsigned value) {
 }
 
 // Bytes that the HTML output cannot take as they are (the line feed only
-// because the last one is remembered).
-constexpr std::array<bool, 256> make_escape_stops() {
-    std::array<bool, 256> t{};
-    t['&'] = t['<'] = t['>'] = t['\0'] = t['\n'] = true;
+// because the last one is remembered, NUL because it is dropped).
+constexpr ByteClasses make_escape_classes() {
+    ByteClasses t{};
+    t['&'] = t['<'] = t['>'] = t['\0'] = t['\n'] = 1;
     return t;
 }
-constexpr std::array<bool, 256> kEscapeStops = make_escape_stops();
+constexpr ByteClasses kEscapeBytes = make_escape_classes();
+
+// The escaped UTF-8 text of every byte of one single-byte code page, so
+// that converted text is written in one step. Built once per code page and
+// thread.
+class EscapedCodepage {
+  public:
+    explicit EscapedCodepage(const platform::SingleByteTable &table) {
+        for (unsigned b = 0; b < 256; ++b) {
+            std::string_view utf8 = table.utf8_of(static_cast<unsigned char>(b));
+            Entry &e = entries_[b];
+            e.line_feed = utf8 == "\n";
+            if (utf8 == "&")
+                utf8 = "&amp;";
+            else if (utf8 == "<")
+                utf8 = "&lt;";
+            else if (utf8 == ">")
+                utf8 = "&gt;";
+            else if (utf8 == std::string_view("", 1))
+                utf8 = std::string_view("", 0); // NUL is dropped
+            std::memcpy(e.bytes, utf8.data(), utf8.size());
+            e.size = static_cast<unsigned char>(utf8.size());
+            plain_[b] = utf8.size() == 1 && static_cast<unsigned char>(utf8[0]) == b && !e.line_feed
+                            ? 0
+                            : 1;
+        }
+    }
+
+    // Appends the escaped text of `bytes`; `line_feed` is set to the output
+    // position of the last line feed written, if any.
+    void write(std::string_view bytes, OutputBuffer &out, size_t &line_feed) const {
+        const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes.data());
+        const unsigned char *end = p + bytes.size();
+        for (;;) {
+            p = copy_plain(p, end, plain_, out);
+            if (p == end) return;
+            const Entry &e = entries_[*p++];
+            char *o = out.room(sizeof e.bytes);
+            std::memcpy(o, e.bytes, sizeof e.bytes); // the whole entry; `size` of it counts
+            if (e.line_feed) line_feed = out.size();
+            out.set_cursor(o + e.size);
+        }
+    }
+
+  private:
+    struct Entry {
+        char bytes[8];
+        unsigned char size;
+        bool line_feed;
+    };
+    Entry entries_[256] = {};
+    ByteClasses plain_;
+};
+
+// This thread's escaped tables, one per system table met (there are a few
+// dozen single-byte code pages at most).
+const EscapedCodepage &escaped_codepage(const platform::SingleByteTable *table) {
+    struct Cached {
+        const platform::SingleByteTable *table;
+        std::unique_ptr<EscapedCodepage> escaped;
+    };
+    thread_local std::vector<Cached> cache;
+    for (const Cached &c : cache)
+        if (c.table == table) return *c.escaped;
+    cache.push_back({table, std::make_unique<EscapedCodepage>(*table)});
+    return *cache.back().escaped;
+}
 
 struct Rgb {
     int red, green, blue;
@@ -140,10 +266,38 @@ int emoticon_index(char high, char low) {
     return index < static_cast<int>(kEmoticonCount) ? index : -1;
 }
 
+// Where emoticon codes may start in the finished HTML: at every "&lt;" the
+// escaping wrote, when it kept count of them, else wherever one is found.
+class EmoticonCandidates {
+  public:
+    // `lt_at`: the output positions of every "&lt;", ascending, or null;
+    // `removed` the position of a byte erased from the output since.
+    EmoticonCandidates(const std::string &html, const std::vector<size_t> *lt_at, size_t removed)
+        : html_(html), lt_at_(lt_at), removed_(removed) {}
+
+    // The first position at or after `from` where a code's prefix stands.
+    size_t next(size_t from) {
+        if (!lt_at_) return html_.find(kEmoticonPrefix, from);
+        for (; k_ < lt_at_->size(); ++k_) {
+            size_t at = (*lt_at_)[k_];
+            if (at > removed_) --at;
+            if (at >= from && html_.compare(at, kEmoticonPrefix.size(), kEmoticonPrefix) == 0)
+                return at;
+        }
+        return std::string::npos;
+    }
+
+  private:
+    const std::string &html_;
+    const std::vector<size_t> *lt_at_;
+    size_t removed_;
+    size_t k_ = 0;
+};
+
 // Replaces the emoticon codes in place, left to right and without looking
 // at replaced text again; every replacement is shorter than its code.
-void replace_emoticons(std::string &html) {
-    size_t hit = html.find(kEmoticonPrefix);
+void replace_emoticons(std::string &html, EmoticonCandidates candidates) {
+    size_t hit = candidates.next(0);
     if (hit == std::string::npos) return;
     const size_t code_size = kEmoticonPrefix.size() + 2 + kEmoticonSuffix.size();
     char *data = html.data();
@@ -166,7 +320,7 @@ void replace_emoticons(std::string &html) {
         } else {
             data[write++] = data[read++];
         }
-        hit = html.find(kEmoticonPrefix, read);
+        hit = candidates.next(read);
     }
     std::memmove(data + write, data + read, html.size() - read);
     write += html.size() - read;
@@ -197,234 +351,343 @@ class RtfScanner {
   public:
     RtfScanner(std::string_view rtf, bool wide)
         : in_(rtf.substr(0, rtf.find('\0'))), wide_(wide),
-          codepage_(wide ? platform::locale_ansi_codepage(kEnglishUnitedStates) : 0) {
-        out_.reserve(in_.size() + in_.size() / 4 + 64);
-    }
+          codepage_(wide ? platform::locale_ansi_codepage(kEnglishUnitedStates) : 0),
+          out_(in_.size() + in_.size() / 4 + 64) {}
 
-    std::string run() {
-        const size_t n = in_.size();
-        const std::array<bool, 256> &text_stops = wide_ ? kBodyStops : kBodyOrHtmlStops;
-        size_t i = 0;
-        while (i < n) {
-            const char c = in_[i];
-            if (depth_ > 0) {
-                if (c == '{') {
-                    ++depth_;
-                    group_append("{");
-                    ++i;
-                } else if (c == '}') {
-                    if (--depth_ == 0) end_group();
-                    ++i;
-                } else {
-                    size_t j = i + 1;
-                    while (j < n && in_[j] != '{' && in_[j] != '}')
-                        ++j;
-                    group_append(in_.substr(i, j - i));
-                    i = j;
-                }
-            } else if (c == '\\') {
-                // The word: letters, digits and apostrophes; one that begins
-                // with an apostrophe (a hex escape) is complete at three.
-                const size_t start = i + 1;
-                size_t j = start;
-                if (j < n && in_[j] == '\'') {
-                    const size_t limit = n - start < 3 ? n : start + 3;
-                    while (j < limit && kWordChars[static_cast<unsigned char>(in_[j])])
-                        ++j;
-                } else {
-                    while (j < n && kWordChars[static_cast<unsigned char>(in_[j])])
-                        ++j;
-                }
-                if (j == n) break; // a word still open at the end is not acted on
-                i = end_word(start, j);
-            } else if (c == '{') {
-                if (started_) depth_ = 1;
-                started_ = true;
-                ++i;
-            } else if (c == '}' || c == '\r' || c == '\n') {
-                ++i;
-            } else if (c == '&' || c == '<' || c == '>') {
-                add_text(in_.substr(i, 1));
-                ++i;
-            } else {
-                size_t j = i + 1;
-                while (j < n && !text_stops[static_cast<unsigned char>(in_[j])])
-                    ++j;
-                if (wide_)
-                    pending_.append(in_.data() + i, j - i);
-                else
-                    out_.append(in_.data() + i, j - i); // nothing in it to escape
-                i = j;
-            }
-        }
-        flush();
-        if (last_line_feed_ != std::string::npos) out_.erase(last_line_feed_, 1);
-        replace_emoticons(out_);
-        return std::move(out_);
-    }
+    std::string run() { return wide_ ? scan<true>() : scan<false>(); }
 
   private:
+    // The main scan, made once per mode so that the mode's byte classes
+    // are constants of the loop.
+    template <bool kWide> std::string scan() {
+        const unsigned char *const end = reinterpret_cast<const unsigned char *>(in_.end());
+        const ByteClasses &body = kWide ? kWideBody : kNarrowBody;
+        const unsigned char *p = reinterpret_cast<const unsigned char *>(in_.data());
+        // Behind the last byte that cannot be part of a word, every byte can:
+        // a word that starts there is still open at the end.
+        word_end_ = end;
+        while (word_end_ > p && kWordChars[word_end_[-1]])
+            --word_end_;
+        if (word_end_ > p) --word_end_;
+        while (p < end) {
+            const unsigned char c = body[*p];
+            if (c == kText) {
+                if constexpr (kWide) {
+                    const unsigned char *q = p + 1;
+                    while (q < end && !body[*q])
+                        ++q;
+                    pending_.append(reinterpret_cast<const char *>(p), static_cast<size_t>(q - p));
+                    p = q;
+                } else {
+                    // Nothing in it to escape.
+                    p = copy_plain(p, end, kNarrowBody, kNarrowBodyPairs, out_);
+                }
+            } else if (c == kControl) {
+                p = control(p + 1, end);
+                if (!p) return finish(); // a word still open at the end is not acted on
+            } else if (c == kOpen) {
+                ++p;
+                if (started_) {
+                    depth_ = 1;
+                    while (depth_ > 0 && p < end)
+                        p = group_bytes(p, end);
+                }
+                started_ = true;
+            } else if (c == kDropped) {
+                ++p;
+            } else { // an HTML special, outside wide-character mode
+                emit_escaped_byte(static_cast<char>(*p));
+                ++p;
+            }
+        }
+        return finish();
+    }
+
+    std::string finish() {
+        flush();
+        std::string html = out_.take();
+        if (last_line_feed_ != std::string::npos) html.erase(last_line_feed_, 1);
+        if (escaped_lt_)
+            replace_emoticons(
+                html, EmoticonCandidates(html, lt_counted_ ? &lt_at_ : nullptr, last_line_feed_));
+        return html;
+    }
+
+    // Inside a collected group, at `p`: takes the next brace or the run of
+    // bytes up to it; returns where the scan goes on.
+    const unsigned char *group_bytes(const unsigned char *p, const unsigned char *end) {
+        if (*p == '{') {
+            ++depth_;
+            group_append("{");
+            return p + 1;
+        }
+        if (*p == '}') {
+            if (--depth_ == 0) end_group();
+            return p + 1;
+        }
+        const unsigned char *q = p + 1;
+        while (q < end && !kGroupBytes[*q])
+            ++q;
+        group_append(
+            std::string_view(reinterpret_cast<const char *>(p), static_cast<size_t>(q - p)));
+        return q;
+    }
+
     // ---- output ---------------------------------------------------------
 
     // Message text reaches the HTML escaped, so that a sender's "<" or "&"
     // shows as typed and cannot make markup. NUL bytes are dropped: the
     // result is a C string for the host.
+    void emit_escaped_byte(char c) {
+        switch (c) {
+        case '&':
+            out_.append_literal("&amp;");
+            break;
+        case '<':
+            if (lt_counted_) count_lt();
+            out_.append_literal("&lt;");
+            escaped_lt_ = true;
+            break;
+        case '>':
+            out_.append_literal("&gt;");
+            break;
+        case '\n':
+            last_line_feed_ = out_.size();
+            out_.push_back('\n');
+            break;
+        case '\0':
+            break;
+        default:
+            out_.push_back(c);
+            break;
+        }
+    }
+
+    [[gnu::noinline]] void count_lt() {
+        if (lt_at_.size() < in_.size() / 8)
+            lt_at_.push_back(out_.size());
+        else
+            lt_counted_ = false;
+    }
+
     void emit_escaped(std::string_view s) {
-        size_t i = 0;
-        while (i < s.size()) {
-            size_t j = i;
-            while (j < s.size() && !kEscapeStops[static_cast<unsigned char>(s[j])])
-                ++j;
-            out_.append(s.data() + i, j - i);
-            if (j == s.size()) break;
-            switch (s[j]) {
-            case '&':
-                out_.append("&amp;");
-                break;
-            case '<':
-                out_.append("&lt;");
-                break;
-            case '>':
-                out_.append("&gt;");
-                break;
-            case '\n':
-                last_line_feed_ = out_.size();
-                out_.push_back('\n');
-                break;
-            default:
-                break; // NUL
-            }
-            i = j + 1;
+        const unsigned char *p = reinterpret_cast<const unsigned char *>(s.data());
+        const unsigned char *end = p + s.size();
+        for (;;) {
+            p = copy_plain(p, end, kEscapeBytes, out_);
+            if (p == end) return;
+            emit_escaped_byte(static_cast<char>(*p++));
         }
     }
 
     // Text bytes in the code page in force. Outside wide-character mode
     // they pass unconverted, so they can go straight to the output.
-    void add_text(std::string_view bytes) {
+    void add_text_byte(char byte) {
         if (wide_)
-            pending_.append(bytes);
+            pending_.push_back(byte);
         else
-            emit_escaped(bytes);
+            emit_escaped_byte(byte);
     }
 
     void flush() {
-        if (pending_.empty()) return;
-        scratch_.clear();
-        if (!platform::codepage_to_utf8(codepage(), pending_, scratch_)) {
-            // A code page the system cannot convert: ASCII is kept, every
-            // other byte shows as the replacement character.
-            for (char b : pending_) {
-                if (static_cast<unsigned char>(b) < 0x80)
-                    scratch_.push_back(b);
-                else
-                    scratch_.append("\xEF\xBF\xBD");
+        if (!pending_.empty()) convert_pending();
+    }
+
+    void convert_pending() {
+        const int cp = codepage();
+        if (cp != table_cp_) {
+            // A message switches between a few code pages: the tables of
+            // the last ones met are kept at hand.
+            KnownTable *known = nullptr;
+            for (KnownTable &k : known_tables_)
+                if (k.cp == cp) known = &k;
+            if (!known) {
+                known = &known_tables_[next_known_table_++ % known_tables_.size()];
+                known->cp = cp;
+                const platform::SingleByteTable *table = platform::byte_table(cp);
+                known->table = table ? &escaped_codepage(table) : nullptr;
             }
+            table_cp_ = cp;
+            table_ = known->table;
         }
-        emit_escaped(scratch_);
+        if (table_) {
+            table_->write(pending_, out_, last_line_feed_);
+            escaped_lt_ = true; // it may have been among them, uncounted
+            lt_counted_ = false;
+        } else {
+            scratch_.clear();
+            if (!platform::codepage_to_utf8(cp, pending_, scratch_)) {
+                // A code page the system cannot convert: ASCII is kept, every
+                // other byte shows as the replacement character.
+                for (char b : pending_) {
+                    if (static_cast<unsigned char>(b) < 0x80)
+                        scratch_.push_back(b);
+                    else
+                        scratch_.append("\xEF\xBF\xBD");
+                }
+            }
+            emit_escaped(scratch_);
+        }
         pending_.clear();
     }
 
     // `open` is the tag up to the "#" of its colour, e.g. <font color="#.
-    void emit_colour_tag(std::string_view open, int position) {
+    template <size_t N>
+    [[gnu::noinline]] void emit_colour_tag(const char (&open)[N], int position) {
         if (position < 1 || static_cast<size_t>(position) > colours_.size()) return;
         const Rgb &c = colours_[static_cast<size_t>(position) - 1];
-        out_.append(open);
+        out_.append_literal(open);
+        if ((static_cast<unsigned>(c.red) | static_cast<unsigned>(c.green) |
+             static_cast<unsigned>(c.blue)) < 256) { // two digits each
+            static constexpr char digits[] = "0123456789abcdef";
+            char *o = out_.room(8);
+            o[0] = digits[c.red >> 4];
+            o[1] = digits[c.red & 15];
+            o[2] = digits[c.green >> 4];
+            o[3] = digits[c.green & 15];
+            o[4] = digits[c.blue >> 4];
+            o[5] = digits[c.blue & 15];
+            o[6] = '"';
+            o[7] = '>';
+            out_.set_cursor(o + 8);
+            return;
+        }
         append_hex2(out_, static_cast<unsigned>(c.red));
         append_hex2(out_, static_cast<unsigned>(c.green));
         append_hex2(out_, static_cast<unsigned>(c.blue));
-        out_.append("\">");
+        out_.append_literal("\">");
     }
 
     // ---- control words ----------------------------------------------------
 
-    // The word in_[start, i) has ended at byte i; acts on it and returns
-    // where the scan goes on.
-    size_t end_word(size_t start, size_t i) {
-        bool rescan = true;
-        std::string_view w = in_.substr(start, i - start);
-        if (w.empty()) {
-            w = in_.substr(i, 1); // a control symbol
-            ++i;
-        }
-        const bool hex = w[0] == '\'';
-        if (!hex) flush();
-        if (i < in_.size() && in_[i] == ' ') rescan = false; // the blank only ends the word
-
-        if (w == "\\" || w == "{" || w == "}") {
-            out_.append(w);
-            return i;
-        }
-        if (hex) {
+    // The control word or symbol after a backslash, from `start`: acts on it
+    // and returns where the scan goes on, or null when the input ends
+    // inside the word.
+    const unsigned char *control(const unsigned char *start, const unsigned char *end) {
+        if (start == end) return nullptr;
+        if (*start == '\'') {
+            // A hex escape: the apostrophe and at most two more characters
+            // of a word; the byte that ends it is looked at again.
+            const unsigned char *q = start + 1;
             unsigned value = 0;
-            for (char d : w.substr(1))
-                value = value * 16 + static_cast<unsigned>(hex_digit_value(d));
-            char byte = static_cast<char>(value & 0xFF);
-            add_text(std::string_view(&byte, 1));
-            return i;
+            if (end - q > 2) { // the common case, with no end in sight
+                if (kWordChars[q[0]]) {
+                    value = kHexValues[q[0]];
+                    if (kWordChars[q[1]]) {
+                        value = value * 16 + kHexValues[q[1]];
+                        q += 2;
+                    } else {
+                        q += 1;
+                    }
+                }
+            } else {
+                for (int k = 0; k < 2 && q < end && kWordChars[*q]; ++k, ++q)
+                    value = value * 16 + kHexValues[*q];
+                if (q == end) return nullptr;
+            }
+            add_text_byte(static_cast<char>(value));
+            return q;
         }
-        if (w.size() >= 2 && ascii_lower(w[0]) == 'u' && is_digit(w[1])) {
-            char16_t unit =
-                static_cast<char16_t>(static_cast<unsigned>(decimal_int(w.substr(1))) & 0xFFFF);
-            scratch_.clear();
-            platform::append_utf16_unit_as_utf8(scratch_, unit);
-            emit_escaped(scratch_);
-            return i + 1; // the byte that ended it is dropped
+        if (start > word_end_) return nullptr;
+        // Stops at word_end_ at the latest, so a byte behind a word byte can
+        // always be read; two at a time.
+        const unsigned char *q = start;
+        while (kWordChars[q[0]]) {
+            if (!kWordChars[q[1]]) {
+                ++q;
+                break;
+            }
+            q += 2;
         }
-        act(w);
-        return rescan ? i : i + 1;
+        flush();
+        if (q == start) { // a control symbol: the byte itself
+            const char symbol = static_cast<char>(*q++);
+            if (symbol == '\\' || symbol == '{' || symbol == '}') {
+                out_.push_back(symbol);
+                return q;
+            }
+            return q < end && *q == ' ' ? q + 1 : q; // a blank after it is dropped
+        }
+        const char *w = reinterpret_cast<const char *>(start);
+        const size_t size = static_cast<size_t>(q - start);
+        if (act(w, size)) return q + 1;
+        return q < end && *q == ' ' ? q + 1 : q; // a blank after it only ends it
     }
 
-    // Dispatched on the word's first letter; within a letter the words are
-    // tried in the order the rules give them.
-    void act(std::string_view w) {
-        switch (ascii_lower(w[0])) {
+    // Acts on the word w[0, size), which begins with a letter or digit;
+    // true when the byte that ended it is to be dropped. Dispatched on the
+    // first letter; within a letter the words are tried in the order the
+    // rules give them.
+    bool act(const char *w, size_t size) {
+        switch (w[0] | 0x20) { // lower case for letters; digits stay as they are
         case 'b':
-            if (w.size() == 1)
-                out_.append("<b>");
-            else if (w.size() == 2 && w[1] == '0')
-                out_.append("</b>");
+            if (size == 1)
+                out_.append_literal("<b>");
+            else if (size == 2 && w[1] == '0')
+                out_.append_literal("</b>");
             break;
         case 'i':
-            if (w.size() == 1)
-                out_.append("<i>");
-            else if (w.size() == 2 && w[1] == '0')
-                out_.append("</i>");
+            if (size == 1)
+                out_.append_literal("<i>");
+            else if (size == 2 && w[1] == '0')
+                out_.append_literal("</i>");
             break;
         case 'u':
-            if (equal_ignoring_case(w, "ul"))
-                out_.append("<u>");
-            else if (equal_ignoring_case(w, "ulnone"))
-                out_.append("</u>");
+            if (size >= 2 && is_digit(w[1])) {
+                unicode(static_cast<char16_t>(static_cast<unsigned>(word_number(w + 1, size - 1))));
+                return true;
+            }
+            if (word_is(w, size, "ul"))
+                out_.append_literal("<u>");
+            else if (word_is(w, size, "ulnone"))
+                out_.append_literal("</u>");
             break;
         case 'l':
-            if (equal_ignoring_case(w, "line"))
-                out_.append("<br>");
-            else if (starts_with_ignoring_case(w, "lang") && wide_)
-                set_language(static_cast<unsigned>(decimal_int(w.substr(4))));
+            if (word_is(w, size, "line"))
+                out_.append_literal("<br>");
+            else if (wide_ && word_begins(w, size, "lang"))
+                set_language(static_cast<unsigned>(word_number(w + 4, size - 4)));
             break;
         case 'c':
-            if (w.size() >= 2 && ascii_lower(w[1]) == 'f')
-                emit_colour_tag("<font color=\"#", decimal_int(w.substr(2)));
+            if (size >= 2 && (w[1] | 0x20) == 'f')
+                emit_colour_tag("<font color=\"#", word_number(w + 2, size - 2));
             break;
         case 'h':
-            if (starts_with_ignoring_case(w, "highlight"))
-                emit_colour_tag("<font back=\"#", decimal_int(w.substr(9)));
+            if (word_begins(w, size, "highlight"))
+                emit_colour_tag("<font back=\"#", word_number(w + 9, size - 9));
             break;
         case 'f':
-            if (w.size() >= 2 && ascii_lower(w[1]) == 's') {
-                out_.append("<font size=\"");
-                append_decimal(out_, decimal_int(w.substr(2)) / 2);
-                out_.append("\">");
-            } else if (w.size() >= 2 && is_digit(w[1]) && wide_) {
-                // Font N is at index N; past the list the system's code page (0).
-                size_t font = static_cast<size_t>(decimal_int(w.substr(1)));
-                int cp = font < fonts_.size() ? fonts_[font] : 0;
-                if (cp != kUnknownCodepage) set_codepage(cp);
-            }
+            if (size >= 2 && (w[1] | 0x20) == 's')
+                font_size(word_number(w + 2, size - 2));
+            else if (wide_ && size >= 2 && is_digit(w[1]))
+                select_font(static_cast<size_t>(word_number(w + 1, size - 1)));
             break;
         default:
             break;
         }
+        return false;
+    }
+
+    [[gnu::noinline]] void font_size(int half_points) {
+        out_.append_literal("<font size=\"");
+        append_decimal(out_, half_points / 2);
+        out_.append_literal("\">");
+    }
+
+    // Font N is at index N; past the list the system's code page (0).
+    [[gnu::noinline]] void select_font(size_t font) {
+        int cp = font < fonts_.size() ? fonts_[font] : 0;
+        if (cp != kUnknownCodepage) set_codepage(cp);
+    }
+
+    // A Unicode escape's code unit, as UTF-8.
+    [[gnu::noinline]] void unicode(char16_t unit) {
+        char utf8[3];
+        const size_t n = platform::utf16_unit_to_utf8(unit, utf8);
+        if (n == 1)
+            emit_escaped_byte(utf8[0]);
+        else
+            out_.append(utf8, n); // no byte of it is one to escape
     }
 
     // ---- code page in force (wide-character mode only) ----------------------
@@ -554,7 +817,18 @@ class RtfScanner {
     bool resolved_any_ = false;
     unsigned resolved_lcid_ = 0;
     int resolved_codepage_ = 0; // that of resolved_lcid_
-    std::string out_;
+    OutputBuffer out_;
+    bool escaped_lt_ = false;   // "&lt;" written: an emoticon code may be there
+    bool lt_counted_ = true;    // lt_at_ holds every "&lt;" written
+    std::vector<size_t> lt_at_; // at most one per 8 input bytes, else not counted
+    struct KnownTable {
+        int cp = -1;
+        const EscapedCodepage *table = nullptr;
+    };
+    std::array<KnownTable, 4> known_tables_;
+    size_t next_known_table_ = 0;
+    int table_cp_ = -1; // the code page flush found `table_` for
+    const EscapedCodepage *table_ = nullptr;
     std::string pending_; // wide-character mode only: text not yet converted
     std::string scratch_; // conversion results on their way to the output
     std::string group_;
@@ -563,6 +837,7 @@ class RtfScanner {
     std::vector<int> fonts_;
     std::vector<Rgb> colours_;
     bool started_ = false;
+    const unsigned char *word_end_ = nullptr; // see run()
     size_t depth_ = 0;
     size_t last_line_feed_ = std::string::npos;
 };

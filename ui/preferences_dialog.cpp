@@ -95,9 +95,12 @@ void on_ok(Window dialog) {
     std::string user = item_text(dialog, kPrefUserName);
     if (AccountProfile *profile = find_profile(user)) {
         DialogSlots &s = dialog_slots();
-        if (s.general && !apply_general_page(s.general, dialog, user, *profile)) return;
+        ConnectionPtr to_cycle;
+        if (s.general && !apply_general_page(s.general, dialog, user, *profile, to_cycle)) return;
         if (s.connection) apply_connection_page(s.connection, *profile);
         if (s.miscellaneous) apply_misc_page(s.miscellaneous, *profile);
+        // The new login sees every page's values, not only the General page's.
+        cycle_connection(to_cycle);
     }
     save_settings();
     close_preferences();

@@ -181,8 +181,8 @@ intptr_t misc_page_proc(Window page, unsigned message, uintptr_t wparam, intptr_
     }
 }
 
-bool apply_general_page(Window page, Window owner, const std::string &user,
-                        AccountProfile &profile) {
+bool apply_general_page(Window page, Window owner, const std::string &user, AccountProfile &profile,
+                        ConnectionPtr &to_cycle) {
     std::string password = item_text(page, kPassword);
     if (password.empty()) {
         ShowMessageBox(owner, 0, "textErrorPassword", "titleError");
@@ -216,17 +216,20 @@ bool apply_general_page(Window page, Window owner, const std::string &user,
         p.section = is_default ? std::nullopt : std::optional<std::string>(section);
         p.auto_connect = item_checked(page, kAutoConnect) ? 1 : 0;
     });
-    if (connection) {
-        if (connection->state.load() == 1) {
-            PostInfoLine(connection->id, -1, "infoCycleConn");
-            take_contacts_offline(*connection);
-            change_flags(*connection,
-                         FlagChange{.disconnect_requested = 1, .remove_requested = 0, .hold = 0});
-        } else {
-            change_flags(*connection, FlagChange{.hold = 0});
-        }
-    }
+    to_cycle = connection;
     return true;
+}
+
+void cycle_connection(const ConnectionPtr &connection) {
+    if (!connection) return;
+    if (connection->state.load() == 1) {
+        PostInfoLine(connection->id, -1, "infoCycleConn");
+        take_contacts_offline(*connection);
+        change_flags(*connection,
+                     FlagChange{.disconnect_requested = 1, .remove_requested = 0, .hold = 0});
+    } else {
+        change_flags(*connection, FlagChange{.hold = 0});
+    }
 }
 
 void apply_connection_page(Window page, AccountProfile &profile) {

@@ -1,6 +1,7 @@
 // Language look-ups and code-page conversions of the platform layer, as the
 // converters use them (real Windows tables under Wine, our own natively).
 #include "platform/codepage.h"
+#include "platform/codepage_table.h"
 #include "platform/locale_data.h"
 #include "text/language_lookup.h"
 
@@ -189,6 +190,44 @@ TEST(Utf16ToUtf8, SurrogatesPairedOrReplaced) {
     platform::append_utf16_unit_as_utf8(out, 0x41);
     EXPECT_EQ(printable(out), printable("\xEF\xBF\xBD"
                                         "A"));
+}
+
+// A table decodes UTF-8 as strictly as the reader of whole sequences: what
+// that refuses becomes the default character byte by byte.
+TEST(SingleByteTable, FromUtf8TakesOnlyValidSequences) {
+    const platform::SingleByteTable table(
+        [](unsigned char b, std::string &out) {
+            if (b < 0x80)
+                out.push_back(static_cast<char>(b));
+            else if (b == 0xE9)
+                out += "\xC3\xA9";
+            else if (b == 0x80)
+                out += "\xE2\x82\xAC";
+            else
+                out += "\xEF\xBF\xBD";
+        },
+        true);
+    struct Case {
+        const char *utf8;
+        const char *bytes;
+    } cases[] = {
+        {"a\xC3\xA9", "a\xE9"},    {"\xE2\x82\xAC", "\x80"},
+        {"\xC3\xA8", "?"},         // a character the code page lacks
+        {"\xEF\xBF\xBD", "?"},     // the replacement character is no byte's own
+        {"\xED\xA0\x80", "???"},   // a surrogate
+        {"\xE0\x80\x80", "???"},   // overlong
+        {"\xC0\xAF", "??"},        // overlong
+        {"\xC3x", "?x"},           // cut short
+        {"\xE2\x82x", "??x"},      // cut short
+        {"\xE2\x82", "??"},        // cut short by the end
+        {"\xF0\x9F\x98\x80", "?"}, // beyond 16 bits
+        {"\xF3\xA0\x80\x81", ""},  // a language tag, dropped
+    };
+    for (const Case &c : cases) {
+        std::string out;
+        table.from_utf8(c.utf8, out, '?');
+        EXPECT_EQ(printable(out), printable(c.bytes)) << printable(c.utf8);
+    }
 }
 
 } // namespace

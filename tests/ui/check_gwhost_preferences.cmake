@@ -34,7 +34,9 @@ set(expected
   # the section change is a question, answered Yes; then the dialog goes
   "\\[box\\] [^\n]*contact list group[^\n]* -> Yes"
   "the dialog closed"
-  "no dialog is open")
+  "no dialog is open"
+  # the login after the section change uses the Connection page's new server
+  "Connecting to chat.example.org")
 foreach(e ${expected})
   if(NOT out MATCHES "${e}")
     message(FATAL_ERROR "gwhost did not show: ${e}\n--- output ---\n${out}\n${err}")
