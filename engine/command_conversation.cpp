@@ -20,24 +20,13 @@ namespace gw {
 
 namespace {
 
-// The conference of the conversation in window `window_id`, pinned by `pin`
-// (made under the lock) so that it stays alive while it is used.
-NMCONFERENCE pinned_conference(int window_id, std::optional<ConferencePin> &pin) {
-    RegistryLock lock;
-    ConferenceEntry *entry = find_conference_by_window(window_id);
-    if (!entry) return nullptr;
-    pin.emplace();
-    return entry->conference;
-}
-
 // Sends `text` into the conference of window `window_id`; false when the
 // window is gone or the service refuses.
 bool send_into(int window_id, const std::string &text) {
-    std::optional<ConferencePin> pin;
-    NMCONFERENCE conference = pinned_conference(window_id, pin);
-    if (!pin || !conference) return false;
+    ConferenceRef conference = conference_of_window(window_id);
+    if (!conference) return false;
     OwnedMessage message;
-    if (nm().NMCreateMessage(conference, message.out()) != 0) return false;
+    if (nm().NMCreateMessage(conference.get(), message.out()) != 0) return false;
     if (nm().NMSetMessageText(message.get(), text.c_str()) != 0) return false;
     return nm().NMSendMessage(message.get()) == 0;
 }
@@ -45,26 +34,24 @@ bool send_into(int window_id, const std::string &text) {
 // A new conference with the partner of a private window, in place of one
 // the server no longer lets the user send into.
 bool renew_private_conference(Connection &connection, int window_id, const std::string &partner) {
-    NMCONFERENCE conference = nullptr;
-    if (nm().NMCreateConference(connection.user.load(), &conference) != 0) {
-        retire_conference(conference, false);
-        return false;
-    }
-    ConferencePin pin; // keeps it alive should the window be closed meanwhile
+    NMCONFERENCE created = nullptr;
+    int status = nm().NMCreateConference(connection.user.load(), &created);
+    ConferenceRef conference = ConferenceRef::adopt(created);
+    if (status != 0) return false;
+    // This copy keeps it alive should the window be closed meanwhile.
     if (!bind_conference(window_id, conference)) return false;
-    if (nm().NMAddConferenceRecipient(conference, partner.c_str(), 0) == 0) return true;
+    if (nm().NMAddConferenceRecipient(conference.get(), partner.c_str(), 0) == 0) return true;
     // A conference without the partner would swallow every later message:
     // the window is left without one, so the next message renews it again.
-    bind_conference(window_id, nullptr, true);
+    bind_conference(window_id, ConferenceRef(), true);
     return false;
 }
 
 // Joins the conference of group window `window_id` again.
 bool rejoin_conference(int window_id) {
-    std::optional<ConferencePin> pin;
-    NMCONFERENCE conference = pinned_conference(window_id, pin);
-    if (!pin || !conference) return false;
-    return nm().NMJoinConference(conference, 0) == 0;
+    ConferenceRef conference = conference_of_window(window_id);
+    if (!conference) return false;
+    return nm().NMJoinConference(conference.get(), 0) == 0;
 }
 
 } // namespace
@@ -88,14 +75,13 @@ bool execute_message_command(Connection &connection, int window_id, const std::s
 }
 
 bool execute_typing_command(Connection &, const std::string &rest) {
-    std::optional<ConferencePin> pin;
-    NMCONFERENCE conference = pinned_conference(decimal_int(rest), pin);
-    if (!pin) return false;
+    ConferenceRef conference = conference_of_window(decimal_int(rest));
+    if (!conference) return false;
     auto fields = split_field(rest);
     if (!fields) return false;
     std::string_view word = fields->second;
-    if (word.substr(0, 8) == "isTyping") return nm().NMSendTyping(conference, 1) == 0;
-    if (word.substr(0, 11) == "isNotTyping") return nm().NMSendTyping(conference, 0) == 0;
+    if (word.substr(0, 8) == "isTyping") return nm().NMSendTyping(conference.get(), 1) == 0;
+    if (word.substr(0, 11) == "isNotTyping") return nm().NMSendTyping(conference.get(), 0) == 0;
     return false;
 }
 
@@ -104,21 +90,21 @@ bool execute_invitation_command(Connection &connection, const std::string &rest)
     if (!fields) return false;
     std::string inviter(fields->first); // still escaped: decoded only where it is shown
     std::string handle_text(fields->second);
-    NMCONFERENCE conference = conference_from_field(handle_text);
+    // Only an invitation the event handler queued on this connection is
+    // acted on; the number alone is never used as a handle.
+    ConferenceRef conference =
+        take_queued_invitation(connection.id, conference_from_field(handle_text));
     if (!conference) return false;
     int always_accept =
         with_profile(*connection.profile, [](AccountProfile &p) { return p.always_accept_conf; });
     if (always_accept == 1) {
-        join_invited_conference(connection, conference);
+        join_invited_conference(connection, std::move(conference));
         return true;
     }
-    if (!host_send_function()) { // nobody to ask: the reference is given back
-        retire_conference(conference, false);
-        return false;
-    }
-    // From here the handle is pending until the user answers or the
-    // connection goes; only a number in that set is ever used again.
-    add_pending_invitation(connection.id, conference);
+    if (!host_send_function()) return false; // nobody to ask: the reference is given back
+    // From here the invitation is pending until the user answers or the
+    // connection goes.
+    add_pending_invitation(connection.id, std::move(conference));
     std::string echo = std::to_string(connection.id) + ":" + inviter + ":" + handle_text;
     // The host hands this heap string to plugin_main, which frees it.
     char *data = static_cast<char *>(std::malloc(echo.size() + 1));
@@ -135,11 +121,10 @@ bool execute_invitation_command(Connection &connection, const std::string &rest)
 bool execute_invite_command(Connection &, const std::string &rest) {
     auto fields = split_field(rest);
     if (!fields) return false;
-    std::optional<ConferencePin> pin;
-    NMCONFERENCE conference = pinned_conference(decimal_int(fields->first), pin);
-    if (!pin) return false;
+    ConferenceRef conference = conference_of_window(decimal_int(fields->first));
+    if (!conference) return false;
     std::string name = unescape_field(fields->second);
-    return nm().NMAddConferenceRecipient(conference, name.c_str(), 0) == 0;
+    return nm().NMAddConferenceRecipient(conference.get(), name.c_str(), 0) == 0;
 }
 
 bool execute_conversation_command(Connection &connection, int code, const std::string &rest) {

@@ -1,67 +1,54 @@
 #include "engine/conference_handles.h"
 
-#include <mutex>
-#include <vector>
+#include <atomic>
 
+#include "engine/registry.h"
 #include "engine/service_library.h"
 
 namespace gw {
 
 namespace {
 
-struct Retired {
-    NMCONFERENCE conference;
-    bool leave;
-};
+enum class Farewell { release, leave, reject };
 
-// Guards the pin count and the retired handles. A leaf lock: nothing is
-// called while it is held.
-std::mutex g_mutex;
-int g_pins = 0;
-std::vector<Retired> g_retired;
-
-void release_now(std::vector<Retired> handles) {
-    for (Retired &r : handles) {
-        if (r.leave) nm().NMLeaveConference(&r.conference, "");
-        if (r.conference) nm().NMReleaseConference(&r.conference);
-    }
+void give_back(NMCONFERENCE conference, Farewell farewell) {
+    // One variable for every call: a library whose leave or reject gives
+    // the reference back clears it, and the release then has nothing to do.
+    if (farewell == Farewell::leave) nm().NMLeaveConference(&conference, "");
+    if (farewell == Farewell::reject) nm().NMRejectConference(&conference);
+    if (conference) nm().NMReleaseConference(&conference);
 }
 
 } // namespace
 
-ConferencePin::ConferencePin() {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    ++g_pins;
+struct ConferenceRef::Owner {
+    explicit Owner(NMCONFERENCE c) : conference(c) {}
+    ~Owner() {
+        // Never a service call under the registry lock: the service's thread
+        // takes that lock inside its callbacks.
+        after_registry_unlock([c = conference, f = farewell.load()] { give_back(c, f); });
+    }
+    Owner(const Owner &) = delete;
+    Owner &operator=(const Owner &) = delete;
+
+    const NMCONFERENCE conference;
+    std::atomic<Farewell> farewell{Farewell::release};
+};
+
+ConferenceRef ConferenceRef::adopt(NMCONFERENCE conference) {
+    ConferenceRef ref;
+    if (conference) ref.owner_ = std::make_shared<Owner>(conference);
+    return ref;
 }
 
-ConferencePin::~ConferencePin() {
-    std::vector<Retired> due;
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        if (--g_pins == 0) due.swap(g_retired);
-    }
-    release_now(std::move(due));
+NMCONFERENCE ConferenceRef::get() const { return owner_ ? owner_->conference : nullptr; }
+
+void ConferenceRef::leave_on_release() const {
+    if (owner_) owner_->farewell.store(Farewell::leave);
 }
 
-void retire_conference(NMCONFERENCE conference, bool leave) {
-    if (!conference) return;
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        if (g_pins > 0) {
-            g_retired.push_back({conference, leave});
-            return;
-        }
-    }
-    release_now({{conference, leave}});
-}
-
-void release_retired_conferences() {
-    std::vector<Retired> due;
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        if (g_pins == 0) due.swap(g_retired);
-    }
-    release_now(std::move(due));
+void ConferenceRef::reject_on_release() const {
+    if (owner_) owner_->farewell.store(Farewell::reject);
 }
 
 } // namespace gw

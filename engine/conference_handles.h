@@ -1,39 +1,47 @@
-// Conference handles held by conversations, used outside the registry lock.
+// Conference handles shared by the threads that use them.
 //
-// A ConferenceEntry owns its handle, but the handle is used by the worker
-// (messages, typing), the service library's thread (finding an event's
-// conversation) and the UI thread (conference set-up) after they let go of
-// the registry lock, while another thread may replace the handle or close the
-// window. So a thread that copies a handle out of an entry pins handles first
-// (while it still holds the registry lock), and a handle taken out of an
-// entry is retired rather than released: it is left and released once no
-// thread holds a pin any more.
+// A conference handle is used by the worker (messages, typing, invitations),
+// the service library's thread (finding an event's conversation) and the UI
+// thread (conference set-up, invitation answers), each after letting go of
+// the registry lock, while another thread may replace the handle or close
+// the window. So every holder keeps a ConferenceRef: a window's entry, a
+// pending invitation, a command while it runs. Copies share one owner per
+// reference the service handed out; the last copy to go gives the reference
+// back, exactly once, with NMReleaseConference.
 #ifndef GW_ENGINE_CONFERENCE_HANDLES_H
 #define GW_ENGINE_CONFERENCE_HANDLES_H
+
+#include <memory>
 
 #include "engine/nmenv1.h"
 
 namespace gw {
 
-// Keeps every conference handle that was in an entry when it was made alive
-// until it is destroyed. Make it while holding the registry lock, before
-// copying handles out of entries; it may outlive the lock.
-class ConferencePin {
+class ConferenceRef {
   public:
-    ConferencePin();
-    ~ConferencePin();
-    ConferencePin(const ConferencePin &) = delete;
-    ConferencePin &operator=(const ConferencePin &) = delete;
+    ConferenceRef() = default;
+    // Takes over one reference the service handed out (none for null).
+    static ConferenceRef adopt(NMCONFERENCE conference);
+
+    NMCONFERENCE get() const;
+    explicit operator bool() const { return owner_ != nullptr; }
+    // Copies of one owner; two owners of one handle would release it twice.
+    bool same_as(const ConferenceRef &other) const { return owner_ == other.owner_; }
+
+    // How the last copy gives the reference back: after leaving the
+    // conference (NMLeaveConference with an empty text), or after declining
+    // the invitation into it (NMRejectConference). Shared by every copy.
+    void leave_on_release() const;
+    void reject_on_release() const;
+
+    // Drops this copy. The last one calls the service; while this thread
+    // holds the registry lock, that is put off until it lets go.
+    void reset() { owner_.reset(); }
+
+  private:
+    struct Owner;
+    std::shared_ptr<Owner> owner_;
 };
-
-// A handle just taken out of its entry (under the registry lock): released
-// (after leaving the conference when `leave`) now when no pin is held, else by
-// the thread that drops the last pin. Never call it holding the registry lock
-// if you want the release to happen before returning.
-void retire_conference(NMCONFERENCE conference, bool leave);
-
-// Releases what is still retired (used at shutdown; nothing is pinned then).
-void release_retired_conferences();
 
 } // namespace gw
 

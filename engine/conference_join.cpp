@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/conference_handles.h"
 #include "engine/conversation_windows.h"
 #include "engine/service_handles.h"
 #include "settings/language.h"
@@ -33,7 +32,7 @@ bool is_user(const Member &m, const std::optional<std::string> &own_id) {
 
 } // namespace
 
-ConversationView join_invited_conference(Connection &connection, NMCONFERENCE conference) {
+ConversationView join_invited_conference(Connection &connection, ConferenceRef conference) {
     ConversationView view = open_group_window(connection, Lookup("Group Conversation"), false);
 
     // Who is in it, read before the window takes the conference: from then on
@@ -42,7 +41,7 @@ ConversationView join_invited_conference(Connection &connection, NMCONFERENCE co
     {
         OwnedContactArray joined, invited;
         int joined_count = 0, invited_count = 0;
-        nm().NMGetConferenceContacts(conference, joined.out(), &joined_count, invited.out(),
+        nm().NMGetConferenceContacts(conference.get(), joined.out(), &joined_count, invited.out(),
                                      &invited_count);
         for (int i = 0; i < joined_count && joined; ++i)
             participants.push_back(read_member(joined.get(), i));
@@ -57,10 +56,8 @@ ConversationView join_invited_conference(Connection &connection, NMCONFERENCE co
     std::erase_if(participants, [&](const Member &m) { return is_user(m, own_id); });
     std::erase_if(invitees, [&](const Member &m) { return is_user(m, own_id); });
 
-    // Pinned before the entry owns it: a window closed at once may retire the
-    // handle, but not while it is still used below.
-    ConferencePin pin;
-    bool bound = false;
+    // `conference` stays with this thread too: a window closed at once drops
+    // the entry's copy, but the handle is still used below.
     {
         RegistryLock lock;
         if (ConferenceEntry *e = find_conference_by_window(view.window_id)) {
@@ -68,11 +65,9 @@ ConversationView join_invited_conference(Connection &connection, NMCONFERENCE co
             for (const Member &m : participants)
                 participant_add(e->participants, m.display_id);
             view = view_of(*e);
-            bound = true;
         }
     }
-    if (!bound) retire_conference(conference, false);
-    nm().NMJoinConference(conference, 0);
+    nm().NMJoinConference(conference.get(), 0);
 
     for (const Member &m : participants)
         send_nick("messageNicklistAdd", view.window_id, connection.id, view.peer_name,

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "engine/conference_handles.h"
 #include "engine/registry.h"
 #include "engine/registry_internal.h"
 #include "text/ascii_case.h"
@@ -49,12 +48,8 @@ void remove_conference(ConferenceEntry *entry) {
     auto it = std::find_if(g_conferences.begin(), g_conferences.end(),
                            [entry](const auto &e) { return e.get() == entry; });
     if (it == g_conferences.end()) return;
-    std::unique_ptr<ConferenceEntry> owned = std::move(*it);
+    (*it)->conference.leave_on_release();
     g_conferences.erase(it);
-    // Left and released once this thread lets go of the lock, and only when
-    // no other thread still uses the handle (conference_handles.h).
-    if (NMCONFERENCE handle = owned->conference)
-        after_registry_unlock([handle] { retire_conference(handle, true); });
 }
 
 std::vector<ConferenceEntry *> conferences() {

@@ -9,19 +9,20 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/nmenv1.h"
+#include "engine/conference_handles.h"
 
 namespace gw {
 
-// One open host message window. Guarded by the registry lock. The entry owns
-// its conference handle: remove_conference leaves and releases it.
+// One open host message window. Guarded by the registry lock. The entry holds
+// its conference (a thread that uses it outside the lock copies the ref
+// first); remove_conference leaves it.
 struct ConferenceEntry {
     std::string title;
     std::optional<std::string> peer_name; // private: contact's user id; group: unique window name
     int is_group = 0;
     int window_id = 0;
     int connection_id = 0;
-    NMCONFERENCE conference = nullptr;
+    ConferenceRef conference;
     std::vector<std::string> participants;
 };
 
@@ -32,9 +33,9 @@ ConferenceEntry *find_conference_by_window(int window_id);
 // without a peer name are skipped); the newest first.
 ConferenceEntry *find_conference_by_title(int connection_id, std::string_view title);
 ConferenceEntry *find_conference_by_peer(int connection_id, std::string_view peer_name);
-// Unlinks and frees the entry; when it holds a conference, leaves it
-// (NMLeaveConference with an empty text) and releases it once this thread
-// has let go of the registry lock.
+// Unlinks and frees the entry; its conference is left (NMLeaveConference
+// with an empty text) and released once this thread has let go of the
+// registry lock and no other thread still holds a copy.
 void remove_conference(ConferenceEntry *entry);
 // Every entry in list order (newest first); a snapshot.
 std::vector<ConferenceEntry *> conferences();

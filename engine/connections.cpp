@@ -9,8 +9,6 @@
 
 #include "engine/account.h"
 #include "engine/command_conversation_invitations.h"
-#include "engine/command_strings.h"
-#include "engine/conference_handles.h"
 #include "engine/registry.h"
 #include "engine/registry_internal.h"
 #include "engine/status_report.h"
@@ -137,16 +135,9 @@ bool wait_connections_empty(int wait_ms) {
 }
 
 void free_connection(const ConnectionPtr &connection) {
-    // Invitations still queued own their conference handle: give it back
-    // rather than drop it with the command.
-    std::vector<NMCONFERENCE> invitations;
-    for (const std::string &command : connection->queue.take_all()) {
-        std::optional<ParsedCommand> parsed = parse_command(command);
-        if (!parsed || parsed->code != -2) continue;
-        if (auto fields = split_field(parsed->rest))
-            if (NMCONFERENCE handle = conference_from_field(fields->second))
-                invitations.push_back(handle);
-    }
+    // Commands still queued are dropped; the invitations among them are
+    // held in the invitation set and given back with it below.
+    connection->queue.take_all();
     RegistryLock lock;
     g_connections.erase(std::remove(g_connections.begin(), g_connections.end(), connection),
                         g_connections.end());
@@ -154,13 +145,7 @@ void free_connection(const ConnectionPtr &connection) {
     // nothing could reach them again); their conferences are left and released.
     for (ConferenceEntry *conv : conferences())
         if (conv->connection_id == connection->id) remove_conference(conv);
-    if (!invitations.empty()) {
-        after_registry_unlock([invitations] {
-            for (NMCONFERENCE handle : invitations)
-                retire_conference(handle, false);
-        });
-    }
-    // Invitations the user was asked about and has not answered go too.
+    // Its invitations go too, queued or waiting for the user's answer.
     after_registry_unlock([id = connection->id] { release_pending_invitations(id); });
     after_registry_unlock(announce_left);
 }

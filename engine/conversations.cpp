@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "engine/conference_handles.h"
 #include "engine/service_library.h"
 #include "text/ascii_case.h"
 
@@ -34,21 +33,20 @@ std::optional<ConversationView> conversation_by_peer(int connection_id, std::str
 std::optional<ConversationView> find_conversation(int connection_id, NMCONFERENCE conference) {
     if (!conference) return std::nullopt;
     struct Candidate {
-        NMCONFERENCE conference;
+        ConferenceRef conference;
         ConversationView view;
     };
     std::vector<Candidate> candidates;
-    std::optional<ConferencePin> pin;
     {
         RegistryLock lock;
-        pin.emplace();
         for (ConferenceEntry *e : conferences())
             if (e->connection_id == connection_id && e->conference)
                 candidates.push_back({e->conference, view_of(*e)});
     }
-    // The service is asked with no lock held; the pin keeps the handles alive.
+    // The service is asked with no lock held; the copies keep the handles alive.
     for (Candidate &c : candidates)
-        if (nm().NMAreConferencesEqual(c.conference, conference) == 1) return std::move(c.view);
+        if (nm().NMAreConferencesEqual(c.conference.get(), conference) == 1)
+            return std::move(c.view);
     return std::nullopt;
 }
 
@@ -59,20 +57,19 @@ std::optional<ConversationView> find_conversation_and_release(int connection_id,
     return found;
 }
 
-bool bind_conference(int window_id, NMCONFERENCE conference, bool leave_old) {
-    NMCONFERENCE old = nullptr;
-    bool found = false;
-    {
-        RegistryLock lock;
-        if (ConferenceEntry *e = find_conference_by_window(window_id)) {
-            old = e->conference;
-            e->conference = conference;
-            found = true;
-        }
-    }
-    if (old != conference) retire_conference(old, leave_old);
-    if (!found) retire_conference(conference, false);
-    return found;
+ConferenceRef conference_of_window(int window_id) {
+    RegistryLock lock;
+    if (ConferenceEntry *e = find_conference_by_window(window_id)) return e->conference;
+    return {};
+}
+
+bool bind_conference(int window_id, ConferenceRef conference, bool leave_old) {
+    RegistryLock lock;
+    ConferenceEntry *e = find_conference_by_window(window_id);
+    if (!e) return false;
+    ConferenceRef old = std::exchange(e->conference, std::move(conference));
+    if (leave_old && !old.same_as(e->conference)) old.leave_on_release();
+    return true;
 }
 
 void participant_add(std::vector<std::string> &list, const std::string &name) {

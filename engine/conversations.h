@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/conference_handles.h"
 #include "engine/nmenv1.h"
 #include "engine/registry.h"
 
@@ -37,11 +38,15 @@ std::optional<ConversationView> find_conversation(int connection_id, NMCONFERENC
 std::optional<ConversationView> find_conversation_and_release(int connection_id,
                                                               NMCONFERENCE *conference);
 
-// Gives the conversation of `window_id` the conference `conference` (owned
-// by the entry from now on); the handle it held is retired, after leaving
-// that conference when `leave_old`. False when the window is gone:
-// `conference` is then retired too.
-bool bind_conference(int window_id, NMCONFERENCE conference, bool leave_old = false);
+// The conference of the conversation in window `window_id` (empty when the
+// window is gone or has none), copied under the registry lock: it stays
+// usable however long the caller keeps it.
+ConferenceRef conference_of_window(int window_id);
+
+// Gives the conversation of `window_id` the conference `conference`; the
+// entry drops the one it held, which is left first when `leave_old` (once
+// its last copy goes). False when the window is gone.
+bool bind_conference(int window_id, ConferenceRef conference, bool leave_old = false);
 
 // Participant lists: user ids, newest first, compared without regard to case.
 void participant_add(std::vector<std::string> &list, const std::string &name);

@@ -2,6 +2,7 @@
 // worker as command -2, which joins at once or asks the user.
 #include <string>
 
+#include "engine/command_conversation_invitations.h"
 #include "engine/command_strings.h"
 #include "engine/conversation_windows.h"
 #include "engine/queue_command.h"
@@ -19,10 +20,11 @@ int on_conference_invitation(NMEVENT event, Connection &connection) {
     if (nm().NMGetEventConference(event, &conference) != 0) return 0;
     inviter.reset();
 
-    // The handle belongs to the command now: the worker joins the conference
-    // or keeps it pending while the user is asked (a connection freed with
-    // the command still queued gives it back).
+    // Held in the invitation set until the worker takes it for the command:
+    // it joins the conference or keeps it pending while the user is asked (a
+    // connection freed with the command still queued gives it back).
     std::string name = shown_name(display_id.text, display_name.text);
+    hold_queued_invitation(connection.id, ConferenceRef::adopt(conference));
     queue_command(connection, "-2:" + escape_field(name) + ":" + conference_to_field(conference));
     return 0;
 }

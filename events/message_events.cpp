@@ -56,9 +56,9 @@ int on_message(NMEVENT event, Connection &connection) {
         ConversationView opened = open_private_window(connection, *sender, false);
         NMCONFERENCE conference = nullptr;
         nm().NMGetMessageConference(message.get(), &conference);
-        bind_conference(opened.window_id, conference);
+        bind_conference(opened.window_id, ConferenceRef::adopt(conference));
         // Asked with the searched reference: the one just bound belongs to
-        // the window now and may be retired by another thread at any time.
+        // the window now and may be given back by another thread at any time.
         int secure = 0;
         if (nm().NMIsConferenceSecure(searched.get(), &secure) == 0 && secure)
             send_state(connection, opened.window_id, "encrypted_icon", "on");

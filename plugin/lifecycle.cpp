@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/command_conversation_invitations.h"
-#include "engine/conference_handles.h"
 #include "engine/engine.h"
 #include "engine/service_library.h"
 #include "hostapi/host_api.h"
@@ -230,11 +229,10 @@ int on_start() {
     return 0;
 }
 
-// Invitations still waiting for an answer, and conference handles whose last
-// user has gone, are given back before the library shuts down.
+// Invitations still waiting for an answer are given back before the library
+// shuts down.
 void shut_down_service() {
     release_all_pending_invitations();
-    release_retired_conferences();
     if (g_service_initialised) {
         nm().NMDeInitialize();
         g_service_initialised = false;

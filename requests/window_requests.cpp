@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "engine/conference_handles.h"
 #include "engine/conversation_windows.h"
 #include "engine/conversations.h"
 #include "engine/service_library.h"
@@ -22,11 +21,11 @@ namespace {
 // cannot be created.
 void set_up_conference(Connection &connection, int window_id, const std::string &contact,
                        const char *create_failure_key) {
-    NMCONFERENCE conference = nullptr;
-    int created = nm().NMCreateConference(connection.user.load(), &conference);
-    // Pinned before the entry owns it, so that a handle replaced meanwhile
-    // on another thread stays usable until this set-up is done.
-    ConferencePin pin;
+    NMCONFERENCE handle = nullptr;
+    int created = nm().NMCreateConference(connection.user.load(), &handle);
+    // This thread keeps a copy, so that a handle replaced meanwhile on
+    // another thread stays usable until this set-up is done.
+    ConferenceRef conference = ConferenceRef::adopt(handle);
     // A window that was open already shows the new conference from now on,
     // so the user leaves the one it showed: staying in it unseen, whatever
     // others said or did there would be lost or land in the wrong window.
@@ -35,12 +34,12 @@ void set_up_conference(Connection &connection, int window_id, const std::string 
         PostInfoLine(connection.id, window_id, create_failure_key);
         return;
     }
-    if (nm().NMAddConferenceRecipient(conference, contact.c_str(), 0) != 0) {
+    if (nm().NMAddConferenceRecipient(conference.get(), contact.c_str(), 0) != 0) {
         PostInfoLine(connection.id, window_id, "infoConfAdd");
         return;
     }
     int secure = 0;
-    if (nm().NMIsConferenceSecure(conference, &secure) == 0 && secure) {
+    if (nm().NMIsConferenceSecure(conference.get(), &secure) == 0 && secure) {
         auto rec = make_record<StateRecord>();
         rec.connection_id = connection.id;
         rec.window_id = window_id;
@@ -81,18 +80,10 @@ int on_contact_default_action(void *record) {
 int on_window_close(void *record) {
     auto *rec = static_cast<WindowRecord *>(record);
     if (!rec || !has_field(rec, &WindowRecord::window_id)) return 0;
-    NMCONFERENCE conference = nullptr;
-    {
-        RegistryLock lock;
-        ConferenceEntry *entry = find_conference_by_window(rec->window_id);
-        if (!entry) return 0;
-        // The handle leaves the entry first: another thread may still be
-        // using it, so it is left and released once nobody does.
-        conference = entry->conference;
-        entry->conference = nullptr;
+    // The conference is left and released once no other thread still uses it.
+    RegistryLock lock;
+    if (ConferenceEntry *entry = find_conference_by_window(rec->window_id))
         remove_conference(entry);
-    }
-    retire_conference(conference, true);
     return 0;
 }
 

@@ -87,19 +87,17 @@ void accept_conference_invitation(const char *ids, bool always_accept) {
     Connection &connection = *invitation->connection;
     with_profile(*connection.profile,
                  [&](AccountProfile &p) { p.always_accept_conf = always_accept ? 1 : 0; });
-    if (!claim_pending_invitation(connection.id, invitation->conference)) return;
-    join_invited_conference(connection, invitation->conference);
+    ConferenceRef conference = claim_pending_invitation(connection.id, invitation->conference);
+    if (!conference) return;
+    join_invited_conference(connection, std::move(conference));
 }
 
 void decline_conference_invitation(const char *ids) {
     std::optional<Invitation> invitation = parse_ids(ids);
     if (!invitation) return;
-    if (!claim_pending_invitation(invitation->connection->id, invitation->conference)) return;
-    // One variable for both calls: a library whose reject gives the
-    // reference back clears it, and the release then has nothing to do.
-    NMCONFERENCE conference = invitation->conference;
-    nm().NMRejectConference(&conference);
-    if (conference) nm().NMReleaseConference(&conference);
+    ConferenceRef conference =
+        claim_pending_invitation(invitation->connection->id, invitation->conference);
+    conference.reject_on_release();
 }
 
 } // namespace gw

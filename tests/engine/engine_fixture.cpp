@@ -34,7 +34,6 @@ void EngineFixture::clear_engine() {
     gw::engine_release_noted_section_contacts();
     gw::RegistryLock lock;
     for (gw::ConferenceEntry *e : gw::conferences()) {
-        e->conference = nullptr;
         gw::remove_conference(e);
     }
 }

@@ -3,6 +3,7 @@
 // teardown at "stop".
 #include <gtest/gtest.h>
 
+#include "engine/command_conversation_invitations.h"
 #include "engine/command_strings.h"
 #include "engine/engine.h"
 #include "engine/queue_command.h"
@@ -170,7 +171,8 @@ TEST_F(Registry, ConferencesAreFoundNewestFirstAndLeftWhenRemoved) {
         EXPECT_EQ(gw::find_conference_by_title(2, "john"), nullptr);
         EXPECT_EQ(gw::find_conference_by_peer(1, "JSMITH"), old);
         EXPECT_EQ(gw::find_conference_by_peer(2, "jsmith"), nullptr);
-        group->conference = reinterpret_cast<NMCONFERENCE>(static_cast<intptr_t>(0x1234));
+        group->conference =
+            gw::ConferenceRef::adopt(reinterpret_cast<NMCONFERENCE>(static_cast<intptr_t>(0x1234)));
         gw::remove_conference(group);
         // The service is called only once the lock is let go.
         EXPECT_TRUE(fake::calls_of("NMLeaveConference").empty());
@@ -193,10 +195,12 @@ TEST_F(Registry, FreeingAConnectionGivesBackItsConferenceHandles) {
             auto conv = std::make_unique<gw::ConferenceEntry>();
             conv->connection_id = conn;
             conv->window_id = window;
-            conv->conference = handle(0x100 + window);
+            conv->conference = gw::ConferenceRef::adopt(handle(0x100 + window));
             gw::add_conference(std::move(conv));
         }
     }
+    // An invitation still queued for the worker: held, then given back.
+    gw::hold_queued_invitation(c->id, gw::ConferenceRef::adopt(handle(0x200)));
     gw::queue_command(*c, "-2:" + gw::escape_field("bob:x") + ":" +
                               gw::conference_to_field(handle(0x200)));
     gw::queue_command(*c, "5:hello");
@@ -207,7 +211,6 @@ TEST_F(Registry, FreeingAConnectionGivesBackItsConferenceHandles) {
     RegistryLock lock;
     EXPECT_EQ(gw::find_conference_by_window(1), nullptr);
     ASSERT_NE(gw::find_conference_by_window(2), nullptr);
-    gw::find_conference_by_window(2)->conference = nullptr;
 }
 
 TEST_F(Registry, TakingContactsOfflineTellsTheHostAboutOnlineOnesOnly) {

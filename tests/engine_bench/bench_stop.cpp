@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -61,20 +62,43 @@ double stop_ms(int accounts) {
     return up ? ms : -1;
 }
 
+// The median of `rounds` rounds, or a negative number when a round could
+// not connect.
+double median_stop_ms(int accounts, int rounds) {
+    std::vector<double> times;
+    for (int r = 0; r < rounds; ++r)
+        times.push_back(stop_ms(accounts));
+    std::sort(times.begin(), times.end());
+    return times.front() < 0 ? -1 : times[times.size() / 2];
+}
+
 } // namespace
 
-int main() {
+// bench_stop prints a table of its own; bench_stop_rows the rows of
+// ./dev bench ("name|value|unit|goal"), with the rounds as its argument.
+int main(int argc, char **argv) {
+    int rounds = 7;
+#ifdef GW_BENCH_ROWS
+    if (argc > 1) rounds = std::max(1, std::atoi(argv[1]));
+#else
+    (void)argc;
+    (void)argv;
     std::printf("figure                      median ms  goal\n");
+#endif
     for (int accounts : {1, 5}) {
-        std::vector<double> rounds;
-        for (int r = 0; r < 7; ++r)
-            rounds.push_back(stop_ms(accounts));
-        std::sort(rounds.begin(), rounds.end());
-        if (rounds.front() < 0) {
-            std::printf("stop, %d online             failed to connect\n", accounts);
-            continue;
-        }
-        std::printf("stop, %d online             %9.2f  < 15 ms\n", accounts, rounds[3]);
+        double ms = median_stop_ms(accounts, rounds);
+        const char *noun = accounts == 1 ? "connection" : "connections";
+#ifdef GW_BENCH_ROWS
+        if (ms < 0)
+            std::fprintf(stderr, "stop, %d online %s: failed to connect\n", accounts, noun);
+        else
+            std::printf("stop, %d online %s|%.2f|ms|<15\n", accounts, noun, ms);
+#else
+        if (ms < 0)
+            std::printf("stop, %d online %-11s failed to connect\n", accounts, noun);
+        else
+            std::printf("stop, %d online %-11s %9.2f  < 15 ms\n", accounts, noun, ms);
+#endif
     }
     return 0;
 }

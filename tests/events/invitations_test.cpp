@@ -1,14 +1,16 @@
-// Conference handles that cross a boundary: the pins that keep a window's
-// handle alive while another thread uses it, and the invitations whose
-// handle travels to the host and back.
+// Conference handles that cross a boundary: the shared refs that keep a
+// window's handle alive while another thread uses it, and the invitations
+// whose handle travels to the worker and to the host and back.
 #include <gtest/gtest.h>
 
 #include "host/temp_dir.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/command_conversation_invitations.h"
@@ -91,10 +93,8 @@ class ConferenceHandles : public ::testing::Test {
         gw::release_all_pending_invitations();
         {
             gw::RegistryLock lock;
-            for (gw::ConferenceEntry *e : gw::conferences()) {
-                e->conference = nullptr;
+            for (gw::ConferenceEntry *e : gw::conferences())
                 gw::remove_conference(e);
-            }
         }
         for (const auto &c : host.calls("messageMenuAdd"))
             if (auto *t = static_cast<MenuTarget *>(c.ptr("menu.target"))) {
@@ -111,23 +111,74 @@ class ConferenceHandles : public ::testing::Test {
     gw::testing::TestHost host;
 };
 
-TEST_F(ConferenceHandles, RetiredHandleWaitsForTheLastPin) {
-    {
-        gw::ConferencePin outer;
+TEST_F(ConferenceHandles, TheLastCopyGivesTheReferenceBackOnce) {
+    using Ref = gw::ConferenceRef;
+    struct Case {
+        const char *what;
+        std::function<void()> run;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"copies share one reference",
+         [] {
+             Ref first = Ref::adopt(handle(16));
+             Ref second = first, third = first;
+             first.reset();
+             second.reset();
+             EXPECT_TRUE(calls().empty()) << "released while a copy is held";
+             EXPECT_EQ(third.get(), handle(16));
+         },
+         {call("release", 16)}},
+        {"one copy asks to leave, another goes last",
+         [] {
+             Ref entry = Ref::adopt(handle(16));
+             Ref in_use = entry;
+             entry.leave_on_release();
+             entry.reset();
+             EXPECT_TRUE(calls().empty());
+         },
+         {call("leave", 16), call("release", 16)}},
+        {"a declined invitation",
+         [] { Ref::adopt(handle(32)).reject_on_release(); },
+         {call("reject", 32), call("release", 32)}},
+        {"no handle, nothing to give back",
+         [] {
+             Ref none = Ref::adopt(nullptr);
+             EXPECT_FALSE(none);
+             none.leave_on_release();
+         },
+         {}},
+        {"dropped under the registry lock: given back once it is let go",
+         [] {
+             gw::RegistryLock lock;
+             Ref::adopt(handle(48)).leave_on_release();
+             EXPECT_TRUE(calls().empty()) << "service called under the registry lock";
+         },
+         {call("leave", 48), call("release", 48)}},
+        {"copies dropped on many threads at once",
+         [] {
+             Ref shared = Ref::adopt(handle(64));
+             std::vector<std::thread> threads;
+             for (int t = 0; t < 8; ++t)
+                 threads.emplace_back([copy = shared]() mutable {
+                     for (int i = 0; i < 1000; ++i) {
+                         Ref again = copy;
+                         again.reset();
+                     }
+                 });
+             shared.reset();
+             for (std::thread &t : threads)
+                 t.join();
+         },
+         {call("release", 64)}},
+    };
+    for (const Case &k : cases) {
         {
-            gw::ConferencePin inner;
-            gw::retire_conference(handle(16), true);
-            gw::retire_conference(handle(32), false);
+            std::lock_guard<std::mutex> lock(g_mutex);
+            g_calls.clear();
         }
-        EXPECT_TRUE(calls().empty()) << "released while pinned";
+        k.run();
+        EXPECT_EQ(calls(), k.expected) << k.what;
     }
-    EXPECT_EQ(calls(), (std::vector<std::string>{call("leave", 16), call("release", 16),
-                                                 call("release", 32)}));
-    // Without a pin the handle goes at once; a null handle is nothing to release.
-    gw::retire_conference(handle(48), false);
-    gw::retire_conference(nullptr, true);
-    EXPECT_EQ(calls().back(), call("release", 48));
-    EXPECT_EQ(calls().size(), 4u);
 }
 
 // What the invitation dialog was asked to show.
@@ -212,9 +263,16 @@ TEST_F(ConferenceHandles, UnansweredInvitationsAreRejectedWhenTheirConnectionGoe
     gw::add_pending_invitation(7, handle(1));
     gw::add_pending_invitation(7, handle(1)); // reported twice: two references
     gw::add_pending_invitation(8, handle(2));
+    // Still queued for the worker: never shown, so neither an echo nor an
+    // answer finds it, and it is given back without a rejection.
+    gw::hold_queued_invitation(7, gw::ConferenceRef::adopt(handle(3)));
+    EXPECT_FALSE(gw::is_pending_invitation(7, handle(3)));
+    EXPECT_FALSE(gw::claim_pending_invitation(7, handle(3)));
+    EXPECT_FALSE(gw::take_queued_invitation(7, handle(1)));
     gw::release_pending_invitations(7);
-    EXPECT_EQ(calls(), (std::vector<std::string>{call("reject", 1), call("release", 1),
-                                                 call("reject", 1), call("release", 1)}));
+    EXPECT_EQ(calls(),
+              (std::vector<std::string>{call("reject", 1), call("release", 1), call("reject", 1),
+                                        call("release", 1), call("release", 3)}));
     EXPECT_TRUE(gw::is_pending_invitation(8, handle(2)));
     gw::release_all_pending_invitations();
     EXPECT_EQ(calls().back(), call("release", 2));
