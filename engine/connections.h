@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,8 +54,12 @@ struct Connection {
     std::atomic<int> login_requested{0};
     std::atomic<int64_t> last_attempt{0}; // seconds since 1970
     // The service user handle; written only by the worker (none until the
-    // first attempt, none again after each logout).
+    // first attempt, none again after each logout). Other threads use it
+    // only through a UserHandle (user_handle.h), which holds `user_lock`
+    // shared; the worker holds it exclusively while it releases the handle.
+    // Lock order: `user_lock` before the registry lock, never the reverse.
     std::atomic<NMUSER> user{nullptr};
+    std::shared_mutex user_lock;
 
     // Guarded by the registry lock.
     ContactList contacts{false}; // newest first
