@@ -10,6 +10,7 @@
 #include "engine/status_report.h"
 #include "engine/user_handle.h"
 #include "engine/worker.h"
+#include "hostapi/host_record.h"
 #include "requests/medium_handlers.h"
 #include "settings/language.h"
 #include "text/ascii_case.h"
@@ -75,9 +76,12 @@ void become_away(Connection &c, const Request &r, const AccountProfile &account)
 } // namespace
 
 int on_status_change(void *record) {
-    auto *rec = static_cast<StatusChangeRequest *>(record);
-    if (!rec || !rec->status_name) return 0;
-    Request r{rec->status_name, rec->message, rec->has_message != 0, rec->automatic};
+    if (!record) return 0;
+    using R = StatusChangeRequest;
+    const auto rec = host_record_copy(static_cast<R *>(record), &R::status_name, &R::message,
+                                      &R::has_message, &R::automatic);
+    if (!rec.status_name) return 0;
+    Request r{rec.status_name, rec.message, rec.has_message != 0, rec.automatic};
     bool available = equal_ignoring_case(r.name, "Available");
     for (const ConnectionPtr &c : connections()) {
         AccountProfile account = profile_snapshot(*c->profile);
