@@ -76,11 +76,18 @@ std::optional<std::pair<int, std::string>> ServiceControl::user_status(const std
 
 std::string ServiceControl::server_state() {
     if (!available()) return {};
-    int size = state_(nullptr, 0);
-    if (size <= 0) return {};
-    std::vector<char> buffer(static_cast<size_t>(size) + 1);
-    state_(buffer.data(), static_cast<int>(buffer.size()));
-    return buffer.data();
+    // The state may grow between asking its size and reading it.
+    std::string text;
+    for (int size = state_(nullptr, 0); size > 0;) {
+        text.assign(static_cast<size_t>(size) + 1, '\0');
+        int now = state_(text.data(), size + 1);
+        if (now <= size) {
+            text.resize(static_cast<size_t>(now > 0 ? now : 0));
+            return text;
+        }
+        size = now;
+    }
+    return {};
 }
 
 std::string rtf_of(const std::string &text) {

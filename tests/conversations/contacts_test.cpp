@@ -47,9 +47,18 @@ struct Listed {
 };
 
 std::optional<Listed> on_server(const std::string &owner, const std::string &contact) {
-    std::string text(static_cast<size_t>(NMSimServerState(nullptr, 0)) + 1, '\0');
-    NMSimServerState(text.data(), static_cast<int>(text.size()));
-    auto state = nlohmann::json::parse(text.c_str());
+    // The state may grow between asking its size and reading it.
+    std::string text;
+    for (int size = NMSimServerState(nullptr, 0);;) {
+        text.assign(static_cast<size_t>(size) + 1, '\0');
+        int now = NMSimServerState(text.data(), size + 1);
+        if (now <= size) {
+            text.resize(static_cast<size_t>(now));
+            break;
+        }
+        size = now;
+    }
+    auto state = nlohmann::json::parse(text);
     for (const auto &user : state["users"]) {
         if (user["id"] != owner) continue;
         for (const auto &folder : user["folders"])

@@ -63,10 +63,18 @@ class Privacy : public uitest::SimulatedDialogFixture {
     // The demo user's privacy on the server: "default_deny", "allowed" and
     // "blocked" (lists of {"id", "name"}).
     static nlohmann::json privacy() {
-        int size = NMSimServerState(nullptr, 0);
-        std::vector<char> buffer(static_cast<size_t>(size) + 1);
-        NMSimServerState(buffer.data(), static_cast<int>(buffer.size()));
-        nlohmann::json state = nlohmann::json::parse(buffer.data());
+        // The state may grow between asking its size and reading it.
+        std::string text;
+        for (int size = NMSimServerState(nullptr, 0);;) {
+            text.assign(static_cast<size_t>(size) + 1, '\0');
+            int now = NMSimServerState(text.data(), size + 1);
+            if (now <= size) {
+                text.resize(static_cast<size_t>(now));
+                break;
+            }
+            size = now;
+        }
+        nlohmann::json state = nlohmann::json::parse(text);
         for (const auto &u : state["users"])
             if (u["id"] == "demo") return u["privacy"];
         return {};
