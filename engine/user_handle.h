@@ -2,17 +2,15 @@
 // worker. The worker creates the handle and releases it when the connection
 // goes down; a thread that calls the service with it meanwhile holds a
 // UserHandle for the length of those calls, and the worker's release waits
-// until no UserHandle of that connection is held.
+// until every UserHandle that was given the handle is gone. One taken once
+// the release has begun gets none.
 //
 // Lock order: a UserHandle is taken before the registry lock, never while
 // this thread holds it (registry operations may run while a UserHandle is
-// held). Hold one only around service calls: never across host_send or
-// PostInfoLine, since the host may call back into the plug-in on the same
-// thread and a second UserHandle there could wait behind the worker.
+// held). Hold one only around service calls, not across host_send or
+// PostInfoLine: the worker may be waiting for it.
 #ifndef GW_ENGINE_USER_HANDLE_H
 #define GW_ENGINE_USER_HANDLE_H
-
-#include <shared_mutex>
 
 #include "engine/connections.h"
 
@@ -21,6 +19,7 @@ namespace gw {
 class UserHandle {
   public:
     explicit UserHandle(Connection &connection);
+    ~UserHandle();
     UserHandle(const UserHandle &) = delete;
     UserHandle &operator=(const UserHandle &) = delete;
 
@@ -29,14 +28,14 @@ class UserHandle {
     NMUSER get() const { return user_; }
 
   private:
-    std::shared_lock<std::shared_mutex> lock_;
+    Connection &connection_;
     NMUSER user_;
 };
 
-// Worker only (or with the worker stopped): logs the user out, clears `user`
-// once no UserHandle of the connection is held, then releases the handle.
-// The logout runs outside the lock, since it waits for the connection's
-// running event callbacks, which may wait for the host's thread.
+// Worker only (or with the worker stopped): logs the user out, clears `user`,
+// waits until no UserHandle holds the handle, then releases it. The logout
+// runs before, since it waits for the connection's running event callbacks,
+// which may wait for the host's thread.
 void log_out_and_release_user(Connection &connection);
 
 } // namespace gw
