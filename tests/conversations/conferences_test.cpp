@@ -10,7 +10,6 @@
 #include "engine/command_conversation_invitations.h"
 #include "engine/command_strings.h"
 #include "simulator/nmsim_control.h"
-#include "text/rtf_to_html.h"
 #include "ui/conference_invite.h"
 
 namespace convtest {
@@ -86,12 +85,12 @@ TEST_F(Conferences, AlwaysAcceptJoinsAtOnceWithoutListingTheUser) {
 
     // Messages of the conference go to the group window, named by its unique name.
     uint64_t mark = host.mark();
-    ASSERT_EQ(NMSimPeerSendInConference("carol", conference, "{\\rtf1\\ansi Hi {\\b all}}"), 0);
+    ASSERT_EQ(NMSimPeerSendInConference("carol", conference, "{\\rtf1\\ansi Hi \\b all\\b0 }"), 0);
     auto msg = wait_message(demo->id, mark);
     ASSERT_TRUE(msg);
     EXPECT_EQ(msg->num("window"), window);
     EXPECT_EQ(msg->str("window_name"), open.str("unique"));
-    EXPECT_EQ(msg->str("text"), gw::rtf_to_html("{\\rtf1\\ansi Hi {\\b all}}", true));
+    EXPECT_EQ(msg->str("text"), "Hi <b>all</b>");
     EXPECT_EQ(gw::pending_invitation_count(), 0u);
 }
 

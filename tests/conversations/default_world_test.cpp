@@ -4,7 +4,6 @@
 
 #include "conversation_fixture.h"
 #include "simulator/nmsim_control.h"
-#include "text/rtf_to_html.h"
 
 namespace convtest {
 namespace {
@@ -22,9 +21,7 @@ TEST_F(Conversations, DefaultWorldPlaysOutOnItsOwnClock) {
         return c.num("window") == group->answer && c.str("type") == "incoming_privateMessage";
     });
     ASSERT_TRUE(welcome);
-    EXPECT_EQ(
-        welcome->str("text"),
-        gw::rtf_to_html("{\\rtf1\\ansi Welcome! Carol and I are planning \\b lunch\\b0 .}", true));
+    EXPECT_EQ(welcome->str("text"), "Welcome! Carol and I are planning <b>lunch</b>.");
 
     // A conversation with alice: she types, replies, and carol joins it.
     int window = open_window(*demo, "alice");
@@ -37,7 +34,7 @@ TEST_F(Conversations, DefaultWorldPlaysOutOnItsOwnClock) {
         },
         mark);
     ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->str("text"), gw::rtf_to_html("{\\rtf1\\ansi Hi! You wrote to me.}", true));
+    EXPECT_EQ(reply->str("text"), "Hi! You wrote to me.");
     auto morph = wait(
         "messageMorph", [&](const Call &c) { return c.num("from.window") == window; }, mark);
     ASSERT_TRUE(morph);

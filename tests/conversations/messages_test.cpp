@@ -3,9 +3,7 @@
 #include <string>
 
 #include "conversation_fixture.h"
-#include "requests/outgoing_text.h"
 #include "simulator/nmsim_control.h"
-#include "text/rtf_to_html.h"
 
 namespace convtest {
 namespace {
@@ -24,20 +22,39 @@ TEST_F(Conversations, TwoAccountsExchangeFormattedMessagesBothWays) {
     int demo_window = open_window(*demo, "demo2");
     ASSERT_GT(demo_window, 0);
 
-    const std::string cases[] = {
-        "<HTML><BODY><B>bold</B> and <I>italic</I> <U>under</U></BODY></HTML>",
-        "<HTML><BODY><FONT COLOR=\"#FF0000\" SIZE=\"4\">red and big</FONT> plain</BODY></HTML>",
-        "<HTML><BODY><FONT LANG=\"RU\">\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, "
-        "\xD0\xBC\xD0\xB8\xD1\x80</FONT> ok</BODY></HTML>",
-        "<HTML><BODY>smile :-) wink ;-) grin :-D</BODY></HTML>",
-        "<HTML><BODY>a\\b{c} &lt;i&gt; 1 &amp;lt; 2<BR>second line</BODY></HTML>",
+    // What the user typed, the rich text that goes to the server, and what
+    // the other side is shown.
+    const std::string head = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil"
+                             "\\fcharset0 Arial;}}\r\n{\\colortbl ;\\red0\\green0\\blue0;}\r\n"
+                             "\\viewkind4\\uc1\\pard\\f0\\cf1";
+    const struct {
+        std::string html, rtf, shown;
+    } cases[] = {
+        {"<HTML><BODY><B>bold</B> and <I>italic</I> <U>under</U></BODY></HTML>",
+         head + "\\b bold\\b0  and \\i italic\\i0  \\ul under\\ulnone \\par\r\n}",
+         "<font color=\"#000000\"><b>bold</b> and <i>italic</i> <u>under</u>"},
+        {"<HTML><BODY><FONT COLOR=\"#FF0000\" SIZE=\"4\">red and big</FONT> plain</BODY></HTML>",
+         "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 "
+         "Arial;}}\r\n{\\colortbl ;\\red255\\green0\\blue0;}\r\n\\viewkind4\\uc1\\pard\\f0\\cf1 "
+         "\\fs8 red and big plain\\par\r\n}",
+         "<font color=\"#ff0000\"><font size=\"4\">red and big plain"},
+        {"<HTML><BODY><FONT LANG=\"RU\">\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, "
+         "\xD0\xBC\xD0\xB8\xD1\x80</FONT> ok</BODY></HTML>",
+         "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset204 "
+         "Arial;}}\r\n{\\colortbl ;\\red0\\green0\\blue0;}\r\n\\viewkind4\\uc1\\pard\\cf1\\f0"
+         "\\lang1049 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2, \\'ec\\'e8\\'f0 ok\\par\r\n}",
+         "<font color=\"#000000\">\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, "
+         "\xD0\xBC\xD0\xB8\xD1\x80 ok"},
+        {"<HTML><BODY>smile :-) wink ;-) grin :-D</BODY></HTML>",
+         head + " smile :-) wink ;-) grin :-D\\par\r\n}",
+         "<font color=\"#000000\">smile :-) wink ;-) grin :-D"},
+        {"<HTML><BODY>a\\b{c} &lt;i&gt; 1 &amp;lt; 2<BR>second line</BODY></HTML>",
+         head + " a\\\\b\\{c\\} <i> 1 &lt; 2\\line second line\\par\r\n}",
+         "<font color=\"#000000\">a\\b{c} &lt;i&gt; 1 &amp;lt; 2<br>second line"},
     };
     int demo2_window = -1;
-    for (const std::string &html : cases) {
+    for (const auto &[html, rtf, expected] : cases) {
         SCOPED_TRACE(html);
-        std::string rtf = gw::outgoing_message_text(html, true);
-        std::string expected = gw::rtf_to_html(rtf, true);
-
         uint64_t mark = host.mark();
         send_html(*demo, demo_window, html);
         auto got = wait_message(demo2->id, mark);
@@ -148,7 +165,7 @@ TEST_F(Conversations, ScriptedPeerTypesAndReplies) {
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->num("window"), window);
     EXPECT_EQ(reply->str("name"), open->str("title"));
-    EXPECT_EQ(reply->str("text"), gw::rtf_to_html("{\\rtf1\\ansi Hi! You wrote to me.}", true));
+    EXPECT_EQ(reply->str("text"), "Hi! You wrote to me.");
 }
 
 } // namespace

@@ -1,15 +1,24 @@
 // Several seconds of everything at once: the worker logs two accounts in and
 // out as the host's thread changes their flags and queues commands, while
 // the simulated server's peers change presence and send messages. Meant for
-// the sanitizers; afterwards no handle of the simulator may be left.
+// the sanitizers. Afterwards the server must have received every message the
+// host queued exactly once and in the order queued (unless the plug-in told
+// the user it could not be sent), and after "stop" no handle of the
+// simulator may be left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/command_strings.h"
 #include "engine/engine.h"
@@ -55,6 +64,48 @@ class Stress : public SimulatedFixture {
     std::vector<AlertRecord> alerts_;
 };
 
+// The message of number `n`, with a colon in its text (only the first colon
+// of a command ends its code) and a marker that no other number contains.
+std::string marker(int n) {
+    // Built by appending: the optimiser's overlap warning misfires on
+    // "literal" + std::to_string(n) at -O3.
+    std::string m = "m";
+    m += std::to_string(n);
+    m += 'x';
+    return m;
+}
+std::string numbered_message(int n) { return "{\\rtf1 hi: there " + marker(n) + "}"; }
+
+// The number of a numbered message arrived whole; 0 for any other text.
+int number_of(const std::string &text) {
+    size_t at = text.find(" m");
+    int n = at == std::string::npos ? 0 : std::atoi(text.c_str() + at + 2);
+    return text == numbered_message(n) ? n : 0;
+}
+
+// The numbered messages the server stored as sent by `user`. The window
+// moves from conference to conference as sessions end and peers write in
+// new ones, and a conference's server id does not tell when the window
+// used it: the conferences are put in the order of the first message each
+// holds, the messages of each in the order stored.
+std::vector<int> server_messages_from(const std::string &user) {
+    std::vector<char> buffer(static_cast<size_t>(NMSimServerState(nullptr, 0)) + 1);
+    NMSimServerState(buffer.data(), static_cast<int>(buffer.size()));
+    nlohmann::json state = nlohmann::json::parse(buffer.data());
+    std::vector<std::vector<int>> by_conference;
+    for (const auto &conference : state["conferences"]) {
+        std::vector<int> list;
+        for (const auto &m : conference["messages"])
+            if (m["from"] == user) list.push_back(number_of(m["text"]));
+        if (!list.empty()) by_conference.push_back(std::move(list));
+    }
+    std::sort(by_conference.begin(), by_conference.end());
+    std::vector<int> numbers;
+    for (const std::vector<int> &list : by_conference)
+        numbers.insert(numbers.end(), list.begin(), list.end());
+    return numbers;
+}
+
 TEST_F(Stress, WorkerEventsAndHostThreadTogether) {
     for (const char *user : {"demo", "demo2"}) {
         account(user, [&](gw::AccountProfile &a) {
@@ -69,6 +120,25 @@ TEST_F(Stress, WorkerEventsAndHostThreadTogether) {
     gw::start_worker();
     ASSERT_TRUE(online("demo"));
     ASSERT_TRUE(online("demo2"));
+
+    // Each user sends his numbered messages into one window, the one with
+    // bob, for the whole run.
+    std::map<int, int> window;       // connection id -> window with bob
+    std::map<int, std::string> user; // connection id -> user id
+    std::map<int, int> queued;       // connection id -> messages queued
+    for (const char *name : {"demo", "demo2"}) {
+        ASSERT_EQ(NMSimPeerSend("bob", name, "{\\rtf1\\ansi hello}", nullptr), 0);
+        gw::ConnectionPtr c = gw::find_connection_by_user(name);
+        ASSERT_TRUE(c);
+        user[c->id] = name;
+        ASSERT_TRUE(eventually([&] {
+            gw::RegistryLock lock;
+            for (gw::ConferenceEntry *e : gw::conferences())
+                if (e->connection_id == c->id && e->peer_name == "bob")
+                    window[c->id] = e->window_id;
+            return window.count(c->id) == 1;
+        }));
+    }
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
     std::atomic<bool> done{false};
@@ -98,20 +168,21 @@ TEST_F(Stress, WorkerEventsAndHostThreadTogether) {
     while (std::chrono::steady_clock::now() < deadline) {
         ++rounds;
         for (const gw::ConnectionPtr &c : gw::connections()) {
-            int window = -1;
             {
                 gw::RegistryLock lock;
-                for (gw::ConferenceEntry *e : gw::conferences())
-                    if (e->connection_id == c->id) window = e->window_id;
                 (void)gw::find_contact(*c, "bob", "Shared");
                 (void)gw::find_section_contact("carol", "shared");
             }
             switch (rng() % 6) {
             case 0:
-                gw::queue_command(c->id, std::to_string(window) + ":{\\rtf1 hi: there}");
+                // Spread over the run, so that messages meet logouts; the
+                // server keeps the latest 200 messages of a conference.
+                if (queued[c->id] < 150 && queued[c->id] * 12 < rounds)
+                    gw::queue_command(c->id, std::to_string(window[c->id]) + ":" +
+                                                 numbered_message(++queued[c->id]));
                 break;
             case 1:
-                gw::queue_command(c->id, "-1:" + std::to_string(window) + ":isTyping");
+                gw::queue_command(c->id, "-1:" + std::to_string(window[c->id]) + ":isTyping");
                 break;
             case 2:
                 gw::queue_command(*c,
@@ -135,7 +206,42 @@ TEST_F(Stress, WorkerEventsAndHostThreadTogether) {
     peers.join();
     EXPECT_GT(rounds, 10);
     EXPECT_GT(peer_actions.load(), 10);
-    // The teardown runs the frame's stop and checks that no handle is left.
+
+    // Every connection back online with its queue run.
+    for (const gw::ConnectionPtr &c : gw::connections())
+        if (c->hold == 1) gw::change_flags(*c, gw::FlagChange{.hold = 0, .attempts = 0});
+    ASSERT_TRUE(eventually([] {
+        for (const gw::ConnectionPtr &c : gw::connections())
+            if (c->state != 1 || !c->queue.empty()) return false;
+        return true;
+    }));
+    ASSERT_EQ(NMSimWaitIdle(20000), 0);
+
+    for (const auto &[id, name] : user) {
+        SCOPED_TRACE(name);
+        EXPECT_GT(queued[id], 0);
+        std::vector<std::string> reported = lines(id, window[id]);
+        for (const std::string &line : lines(id))
+            reported.push_back(line);
+        auto told_unsent = [&](int n) {
+            for (const std::string &line : reported)
+                if (line.find(marker(n)) != std::string::npos) return true;
+            return false;
+        };
+        // What the server got is what was queued, once each and in order,
+        // less the messages the user was told of.
+        std::vector<int> expected;
+        for (int n = 1; n <= queued[id]; ++n)
+            if (!told_unsent(n)) expected.push_back(n);
+        EXPECT_EQ(server_messages_from(name), expected);
+        EXPECT_GE(expected.size() * 2, static_cast<size_t>(queued[id])) << "mostly unsent";
+    }
+
+    stop_like_the_frame();
+    EXPECT_EQ(NMSimWaitIdle(20000), 0);
+    EXPECT_EQ(NMSimLiveHandles(), 0);
+    EXPECT_EQ(NMSimDoubleReleases(), 0);
+    EXPECT_EQ(NMSimInvalidHandleUses(), 0);
 }
 
 } // namespace
