@@ -5,6 +5,7 @@
 
 #include "engine/service_library.h"
 #include "engine/status_report.h"
+#include "engine/user_handle.h"
 #include "engine/worker.h"
 #include "settings/language.h"
 
@@ -65,7 +66,10 @@ void set_own_status(Connection &connection, int code) {
     if (!status) return;
     report_status(connection, code);
     PostInfoLine(connection.id, -1, "infoStatusChange", {{"status", status->word}});
-    nm().NMSetUserStatus(connection.user.load(), status->service, status->text, status->message);
+    {
+        UserHandle user(connection);
+        nm().NMSetUserStatus(user.get(), status->service, status->text, status->message);
+    }
     with_profile(*connection.profile, [&](AccountProfile &p) {
         p.status = code;
         p.status_text =

@@ -4,8 +4,10 @@
 #define GW_ENGINE_CONNECTIONS_H
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,8 +55,16 @@ struct Connection {
     std::atomic<int> login_requested{0};
     std::atomic<int64_t> last_attempt{0}; // seconds since 1970
     // The service user handle; written only by the worker (none until the
-    // first attempt, none again after each logout).
+    // first attempt, none again after each logout). Other threads use it
+    // only through a UserHandle (user_handle.h): `user_holders` counts those
+    // holding it, and the worker waits on `user_let_go` for none to be left
+    // before it releases the handle. `user_mutex` guards the count and the
+    // clearing of `user`; it is a leaf (nothing is called while it is held),
+    // and a UserHandle is taken before the registry lock, never the reverse.
     std::atomic<NMUSER> user{nullptr};
+    std::mutex user_mutex;
+    std::condition_variable user_let_go;
+    int user_holders = 0;
 
     // Guarded by the registry lock.
     ContactList contacts{false}; // newest first

@@ -6,7 +6,7 @@
 #include "engine/account.h"
 #include "engine/registry.h"
 #include "engine/registry_internal.h"
-#include "engine/service_library.h"
+#include "engine/user_handle.h"
 #include "hostapi/contact_record.h"
 #include "hostapi/host_api.h"
 
@@ -29,12 +29,8 @@ void engine_reset_for_start() {
         RegistryLock lock;
         left.swap(registry_detail::g_connections);
     }
-    for (const ConnectionPtr &c : left) {
-        NMUSER user = c->user.exchange(nullptr);
-        if (!user) continue;
-        nm().NMLogout(user);
-        nm().NMReleaseUser(&user);
-    }
+    for (const ConnectionPtr &c : left)
+        log_out_and_release_user(*c);
 }
 
 void engine_note_section_contacts() {

@@ -28,6 +28,7 @@
 #include "engine/service_library.h"
 #include "engine/status_report.h"
 #include "engine/unsent_messages.h"
+#include "engine/user_handle.h"
 #include "hostapi/host_api.h"
 #include "platform/platform.h"
 #include "platform/threads.h"
@@ -99,13 +100,7 @@ void pause_for_idle(int ms) {
     pause(ms);
 }
 
-void log_out(Connection &c) {
-    NMUSER user = c.user.load();
-    if (!user) return;
-    nm().NMLogout(user);
-    nm().NMReleaseUser(&user);
-    c.user = nullptr;
-}
+void log_out(Connection &c) { log_out_and_release_user(c); }
 
 int log_in(Connection &c) {
     NMUSER user = c.user.load();

@@ -28,6 +28,17 @@ template <class R, class F> F field_or(const R *record, F R::*member, F fallback
     return has_field(record, member) ? record->*member : fallback;
 }
 
+// A copy of a record that is only read, holding the given fields: each one
+// the record reaches to the end of, and zero (null) for the others, so that
+// a field the record is too short for reads as absent. Every other field of
+// the copy, and the whole copy of a null record, is zero.
+template <class R, class... F> R host_record_copy(const R *record, F R::*...members) {
+    R copy{};
+    if (record)
+        ((has_field(record, members) ? void(copy.*members = record->*members) : void()), ...);
+    return copy;
+}
+
 } // namespace gw
 
 #endif

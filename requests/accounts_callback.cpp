@@ -9,6 +9,7 @@
 #include "engine/dialog_hooks.h"
 #include "engine/registry.h"
 #include "hostapi/host_api.h"
+#include "hostapi/host_record.h"
 #include "platform/platform.h"
 #include "requests/account_form.h"
 #include "requests/account_removal.h"
@@ -21,12 +22,14 @@ namespace {
 
 constexpr int kYes = 6;
 
-AccountRecord *account_of(void *record) { return static_cast<AccountRecord *>(record); }
-
-const char *account_name(void *record) {
-    AccountRecord *rec = account_of(record);
-    return rec ? rec->user_name : nullptr;
+// The host's account record as far as it reaches (all zero without one).
+AccountRecord account_of(void *record) {
+    using R = AccountRecord;
+    return host_record_copy(static_cast<R *>(record), &R::user_name, &R::section,
+                            &R::parent_window);
 }
+
+const char *account_name(void *record) { return account_of(record).user_name; }
 
 int remove_account(void *record) {
     const char *name = account_name(record);
@@ -44,9 +47,9 @@ int remove_account(void *record) {
 }
 
 int open_preferences(void *record) {
-    AccountRecord *rec = account_of(record);
-    if (!rec || !rec->user_name) return 0;
-    if (auto open = dialog_hooks().open_preferences) open(rec->user_name, rec->parent_window);
+    const AccountRecord rec = account_of(record);
+    if (!rec.user_name) return 0;
+    if (auto open = dialog_hooks().open_preferences) open(rec.user_name, rec.parent_window);
     return 0;
 }
 
@@ -72,7 +75,7 @@ int connect_account(void *record) {
         ShowMessageBox(nullptr, 0, missing, "titleError");
         return 0;
     }
-    const char *section = account_of(record)->section;
+    const char *section = account_of(record).section;
     with_profile(*profile, [&](AccountProfile &p) {
         if (section)
             p.section = section;

@@ -4,9 +4,16 @@
 #include "engine/queue_command.h"
 #include "hostapi/contact_record.h"
 #include "hostapi/host_api.h"
+#include "hostapi/host_record.h"
 #include "text/ascii_case.h"
 
 namespace gw {
+
+ContactListRecord read_contact_record(const ContactListRecord *record) {
+    using R = ContactListRecord;
+    return host_record_copy(record, &R::medium, &R::connection_id, &R::display_name, &R::name,
+                            &R::section, &R::identity, &R::groups);
+}
 
 bool is_own_medium(const char *medium) { return medium && equal_ignoring_case(medium, kMedium); }
 
@@ -20,8 +27,9 @@ std::string contact_identity(const std::string &user_id, const std::string &disp
 }
 
 std::optional<std::string> first_group(const GroupNode *groups) {
-    if (!groups || !groups->name) return std::nullopt;
-    return std::string(groups->name);
+    const char *name = groups ? field_or(groups, &GroupNode::name) : nullptr;
+    if (!name) return std::nullopt;
+    return std::string(name);
 }
 
 std::vector<ConnectionPtr> section_connections(const Section &section) {

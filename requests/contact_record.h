@@ -12,6 +12,10 @@
 
 namespace gw {
 
+// The fields of a host contact-list record that the requests read (medium,
+// connection id, names, section, identity, groups), as far as the record
+// reaches (host_record_copy).
+ContactListRecord read_contact_record(const ContactListRecord *record);
 // True for the plug-in's own medium, "NOVELL" in any letter case.
 bool is_own_medium(const char *medium);
 // A record's section field: null is the default section.

@@ -15,6 +15,7 @@
 
 #include "engine/account.h"
 #include "engine/command_strings.h"
+#include "hostapi/host_record.h"
 #include "requests/contact_record.h"
 #include "requests/medium_handlers.h"
 #include "settings/language.h"
@@ -82,8 +83,10 @@ RetiredMenus &retired_menus() {
 } // namespace
 
 int on_contact_add(void *record) {
-    auto *rec = static_cast<ContactListRecord *>(record);
-    if (!rec || !is_own_medium(rec->medium)) return 0;
+    if (!record) return 0;
+    const auto whole = read_contact_record(static_cast<ContactListRecord *>(record));
+    const ContactListRecord *rec = &whole;
+    if (!is_own_medium(rec->medium)) return 0;
     std::optional<ContactIds> ids = ids_to_add(*rec);
     if (!ids) return 0;
     const std::string &user_id = ids->user_id;
@@ -126,8 +129,10 @@ int on_contact_add(void *record) {
 }
 
 int on_contact_remove(void *record) {
-    auto *rec = static_cast<ContactListRecord *>(record);
-    if (!rec || !is_own_medium(rec->medium) || !rec->name) return 0;
+    if (!record) return 0;
+    const auto whole = read_contact_record(static_cast<ContactListRecord *>(record));
+    const ContactListRecord *rec = &whole;
+    if (!is_own_medium(rec->medium) || !rec->name) return 0;
     const std::string name = rec->name;
     const Section section = record_section(rec->section);
     std::vector<ConnectionPtr> targets = section_connections(section);
@@ -151,13 +156,15 @@ int on_contact_remove(void *record) {
 }
 
 int on_contact_change(void *record) {
-    auto *req = static_cast<ContactChangeRequest *>(record);
-    if (!req || !req->contact || !req->contact->name) return 0;
-    const ContactListRecord &rec = *req->contact;
-    if (!accepts_medium(rec.medium)) return 0;
+    if (!record) return 0;
+    const auto req = host_record_copy(static_cast<ContactChangeRequest *>(record),
+                                      &ContactChangeRequest::contact, &ContactChangeRequest::group);
+    if (!req.contact) return 0;
+    const auto rec = read_contact_record(req.contact);
+    if (!rec.name || !accepts_medium(rec.medium)) return 0;
     const std::string name = rec.name;
     const Section section = record_section(rec.section);
-    const std::string group = first_group(req->group).value_or("root");
+    const std::string group = first_group(req.group).value_or("root");
     std::vector<ConnectionPtr> targets = section_connections(section);
     PendingCommands commands;
     {
@@ -177,8 +184,10 @@ int on_contact_change(void *record) {
 }
 
 int on_display_name_change(void *record) {
-    auto *rec = static_cast<ContactListRecord *>(record);
-    if (!rec || !rec->name || !rec->display_name || !*rec->display_name) return 0;
+    if (!record) return 0;
+    const auto whole = read_contact_record(static_cast<ContactListRecord *>(record));
+    const ContactListRecord *rec = &whole;
+    if (!rec->name || !rec->display_name || !*rec->display_name) return 0;
     if (!accepts_medium(rec->medium)) return 0;
     const std::string name = rec->name;
     const std::string display = rec->display_name;

@@ -9,6 +9,7 @@
 #include "hostapi/contact_record.h"
 #include "hostapi/host_api.h"
 #include "hostapi/host_callbacks.h"
+#include "hostapi/host_record.h"
 #include "requests/medium_handlers.h"
 #include "settings/language.h"
 
@@ -41,14 +42,17 @@ void add_window_contact(const ToolbarActionRequest &req) {
 } // namespace
 
 int on_toolbar_action(void *record) {
-    auto *req = static_cast<ToolbarActionRequest *>(record);
-    if (!req || !req->action) return 0;
+    if (!record) return 0;
+    const auto req = host_record_copy(
+        static_cast<ToolbarActionRequest *>(record), &ToolbarActionRequest::connection_id,
+        &ToolbarActionRequest::window_id, &ToolbarActionRequest::action);
+    if (!req.action) return 0;
     // Compared exactly, letter case included.
-    if (std::strcmp(req->action, "toolbar-add") == 0)
-        add_window_contact(*req);
-    else if (std::strcmp(req->action, "toolbar-info") == 0)
+    if (std::strcmp(req.action, "toolbar-add") == 0)
+        add_window_contact(req);
+    else if (std::strcmp(req.action, "toolbar-info") == 0)
         ShowMessageBox(nullptr, 0, "textErrorNoInfo", "titleError");
-    else if (std::strcmp(req->action, "toolbar-block") == 0)
+    else if (std::strcmp(req.action, "toolbar-block") == 0)
         ShowMessageBox(nullptr, 0, "textErrorNoBlock", "titleError");
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "hostapi/host_record.h"
 #include "requests/contact_record.h"
 #include "requests/medium_handlers.h"
 #include "settings/language.h"
@@ -109,8 +110,11 @@ void describe(TooltipList &list, const Shown &s) {
 
 int on_tooltip_request(void *record) {
     auto *req = static_cast<TooltipRequest *>(record);
-    if (!req || !req->contact || !req->tooltip_set) return 0;
-    const ContactListRecord &contact = *req->contact;
+    // The list is handed back with the record's user data, so both must be
+    // there; the written-back field is the last one read.
+    if (!req || !has_field(req, &TooltipRequest::user_data) || !req->contact || !req->tooltip_set)
+        return 0;
+    const auto contact = read_contact_record(req->contact);
     if (!is_own_medium(contact.medium) || !contact.name) return 0;
     std::optional<Shown> shown = choose(contact.name, record_section(contact.section));
     if (!shown) return 0;

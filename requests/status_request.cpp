@@ -8,7 +8,9 @@
 #include "engine/registry.h"
 #include "engine/service_library.h"
 #include "engine/status_report.h"
+#include "engine/user_handle.h"
 #include "engine/worker.h"
+#include "hostapi/host_record.h"
 #include "requests/medium_handlers.h"
 #include "settings/language.h"
 #include "text/ascii_case.h"
@@ -34,7 +36,10 @@ void become_available(Connection &c, const Request &r, const AccountProfile &acc
     with_profile(*c.profile, [&](AccountProfile &p) { p.auto_status = r.automatic; });
     report_status(c, 0);
     PostInfoLine(c.id, -1, "infoStatusChange", {{"status", "online"}});
-    nm().NMSetUserStatus(c.user.load(), 2, nullptr, nullptr);
+    {
+        UserHandle user(c);
+        nm().NMSetUserStatus(user.get(), 2, nullptr, nullptr);
+    }
     with_profile(*c.profile, [](AccountProfile &p) {
         p.status = 0;
         p.status_text.reset();
@@ -57,22 +62,26 @@ void become_away(Connection &c, const Request &r, const AccountProfile &account)
     with_profile(*c.profile, [](AccountProfile &p) { p.status = 2; });
     c.away = 1;
     c.status_code = 2;
-    NMUSER user = c.user.load();
-    if (r.has_message && r.message && *r.message) {
-        nm().NMSetUserStatus(user, 4, r.message, r.message);
-        with_profile(*c.profile, [&](AccountProfile &p) { p.status_text = r.message; });
-    } else {
-        nm().NMSetUserStatus(user, 4, r.message, nullptr);
-        with_profile(*c.profile, [](AccountProfile &p) { p.status_text.reset(); });
+    bool with_message = r.has_message && r.message && *r.message;
+    {
+        UserHandle user(c);
+        nm().NMSetUserStatus(user.get(), 4, r.message, with_message ? r.message : nullptr);
     }
+    if (with_message)
+        with_profile(*c.profile, [&](AccountProfile &p) { p.status_text = r.message; });
+    else
+        with_profile(*c.profile, [](AccountProfile &p) { p.status_text.reset(); });
 }
 
 } // namespace
 
 int on_status_change(void *record) {
-    auto *rec = static_cast<StatusChangeRequest *>(record);
-    if (!rec || !rec->status_name) return 0;
-    Request r{rec->status_name, rec->message, rec->has_message != 0, rec->automatic};
+    if (!record) return 0;
+    using R = StatusChangeRequest;
+    const auto rec = host_record_copy(static_cast<R *>(record), &R::status_name, &R::message,
+                                      &R::has_message, &R::automatic);
+    if (!rec.status_name) return 0;
+    Request r{rec.status_name, rec.message, rec.has_message != 0, rec.automatic};
     bool available = equal_ignoring_case(r.name, "Available");
     for (const ConnectionPtr &c : connections()) {
         AccountProfile account = profile_snapshot(*c->profile);

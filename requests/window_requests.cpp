@@ -7,6 +7,7 @@
 #include "engine/conversation_windows.h"
 #include "engine/conversations.h"
 #include "engine/service_library.h"
+#include "engine/user_handle.h"
 #include "hostapi/host_api.h"
 #include "hostapi/host_record.h"
 #include "requests/medium_handlers.h"
@@ -17,29 +18,37 @@ namespace gw {
 namespace {
 
 // Creates the window's conference with the contact in it. Made at once, on
-// the calling thread. `create_failure_key`: the line for a conference that
-// cannot be created.
+// the calling thread, while the connection's user handle is held (the worker
+// may be logging the connection out); what went wrong is reported after it
+// is let go. `create_failure_key`: the line for a conference that cannot be
+// created.
 void set_up_conference(Connection &connection, int window_id, const std::string &contact,
                        const char *create_failure_key) {
-    NMCONFERENCE handle = nullptr;
-    int created = nm().NMCreateConference(connection.user.load(), &handle);
-    // This thread keeps a copy, so that a handle replaced meanwhile on
-    // another thread stays usable until this set-up is done.
-    ConferenceRef conference = ConferenceRef::adopt(handle);
-    // A window that was open already shows the new conference from now on,
-    // so the user leaves the one it showed: staying in it unseen, whatever
-    // others said or did there would be lost or land in the wrong window.
-    bind_conference(window_id, conference, true);
-    if (created != 0) {
-        PostInfoLine(connection.id, window_id, create_failure_key);
-        return;
-    }
-    if (nm().NMAddConferenceRecipient(conference.get(), contact.c_str(), 0) != 0) {
-        PostInfoLine(connection.id, window_id, "infoConfAdd");
-        return;
-    }
+    const char *failure = nullptr;
     int secure = 0;
-    if (nm().NMIsConferenceSecure(conference.get(), &secure) == 0 && secure) {
+    {
+        UserHandle user(connection);
+        NMCONFERENCE handle = nullptr;
+        int created = nm().NMCreateConference(user.get(), &handle);
+        // This thread keeps a copy, so that a handle replaced meanwhile on
+        // another thread stays usable until this set-up is done.
+        ConferenceRef conference = ConferenceRef::adopt(handle);
+        // A window that was open already shows the new conference from now on,
+        // so the user leaves the one it showed: staying in it unseen, whatever
+        // others said or did there would be lost or land in the wrong window.
+        bind_conference(window_id, conference, true);
+        if (created != 0)
+            failure = create_failure_key;
+        else if (nm().NMAddConferenceRecipient(conference.get(), contact.c_str(), 0) != 0)
+            failure = "infoConfAdd";
+        else if (nm().NMIsConferenceSecure(conference.get(), &secure) != 0)
+            secure = 0;
+    }
+    if (failure) {
+        PostInfoLine(connection.id, window_id, failure);
+        return;
+    }
+    if (secure) {
         auto rec = make_record<StateRecord>();
         rec.connection_id = connection.id;
         rec.window_id = window_id;

@@ -180,19 +180,28 @@ TEST_F(Soak, MessagesSurviveFailuresDropsAndEventStorms) {
         case 3: // typing in the tested window
             typing(window, rng() % 2);
             break;
-        case 4: { // a window a peer opened is closed
-            // (Opening windows is left out: the host's thread would create
-            // their conferences with the user handle that the worker
-            // releases at a drop, a race of its own.)
+        case 4: { // another window opened or closed
+            // An opening creates its conference on the host's thread with
+            // the user handle, which the worker releases at every drop.
             int close = 0;
             {
                 std::lock_guard<std::mutex> lock(ledger.mutex);
-                if (!ledger.extra_windows.empty()) {
+                if (!ledger.extra_windows.empty() && rng() % 2) {
                     close = ledger.extra_windows.back();
                     ledger.extra_windows.pop_back();
                 }
             }
-            if (close) close_window(close);
+            if (close) {
+                close_window(close);
+                trail += " close";
+            } else {
+                auto rec = gw::make_record<WindowRecord>();
+                rec.medium = gw::medium_field();
+                rec.connection_id = demo->id;
+                rec.name = const_cast<char *>((rng() % 2) ? "bob" : "carol");
+                medium("medium_windowRequest", &rec);
+                trail += " open";
+            }
             break;
         }
         default: {

@@ -46,6 +46,8 @@ template <class R> void each_cut(const R &full, const std::function<void(void *)
 // knows the length of.
 int GW_CDECL silent_host(char *, char *, void *) { return 0; }
 
+int GW_CDECL ignore_tooltip(int, int, char *, void *, void *) { return 0; }
+
 struct RecordCuts : ::testing::Test {
     TempDir settings{"gw-cuts"};
     TestHost host;
@@ -131,6 +133,51 @@ TEST_F(RecordCuts, MediumRequestRecords) {
     connection.connection_id = 99;
     connection.user_name = nobody;
     each_cut(connection, send("medium_connectionRemove"));
+
+    // The accounts callback is the one "medium_accountAdd" writes back.
+    AccountRecord whole = account;
+    send("medium_accountAdd")(&whole);
+    ASSERT_NE(whole.callback, nullptr);
+    for (const char *event : {"accounts_remove", "accounts_disconnect", "accounts_connect"})
+        each_cut(account, [&](void *record) { TestHost::invoke(whole.callback, event, record); });
+
+    char away[] = "Away", note[] = "out";
+    StatusChangeRequest status{};
+    status.status_name = away;
+    status.message = note;
+    status.has_message = 1;
+    each_cut(status, send("events_statusChange"));
+
+    entry.display_name = contact;
+    for (const char *event :
+         {"medium_contactAdd", "contact_displayNameChange", "medium_contactRemove"})
+        each_cut(entry, send(event));
+
+    char action[] = "toolbar-add";
+    ToolbarActionRequest toolbar{};
+    toolbar.window_id = 1;
+    toolbar.action = action;
+    each_cut(toolbar, send("medium_toolbarAction"));
+
+    // Records that carry a contact record: the outer one cut, then the
+    // contact cut inside a whole outer one.
+    ContactChangeRequest change{};
+    change.contact = &entry;
+    each_cut(change, send("medium_contactChange"));
+    each_cut(entry, [&](void *cut) {
+        ContactChangeRequest r = change;
+        r.contact = static_cast<ContactListRecord *>(cut);
+        send("medium_contactChange")(&r);
+    });
+    TooltipRequest tooltip{};
+    tooltip.contact = &entry;
+    tooltip.tooltip_set = &ignore_tooltip;
+    each_cut(tooltip, send("contact_tooltipRequest"));
+    each_cut(entry, [&](void *cut) {
+        TooltipRequest r = tooltip;
+        r.contact = static_cast<ContactListRecord *>(cut);
+        send("contact_tooltipRequest")(&r);
+    });
     host.call_main("stop");
     host.call_main("unload");
 }
