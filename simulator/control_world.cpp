@@ -131,10 +131,11 @@ NM_EXPORT int NM_CALL NMSimAddContacts(const char *user, int folder_count,
                 u->full_name = "Bulk Contact " + std::to_string(n);
                 u->presence.status = statuses[next_random(st) % 6];
                 u->folders.push_back(Folder{0, "", 0, {}});
-                folder.contacts.push_back(
-                    FolderContact{st.server.next_folder_contact++, u->key, u->full_name});
+                FolderContact fc{st.server.next_folder_contact++, u->key, u->full_name};
                 st.server.order.push_back(u->key);
-                st.server.users.emplace(u->key, std::move(u));
+                // A user of that id already there stays the one the folder holds.
+                fc.who = st.server.users.emplace(u->key, std::move(u)).first->second.get();
+                folder.contacts.push_back(std::move(fc));
             }
             owner->folders.push_back(std::move(folder));
             for (const FolderContact &fc : owner->folders.back().contacts)
