@@ -71,7 +71,11 @@ NM_EXPORT NMERR NM_CALL NMGetContactStatus(NMCONTACT contact, unsigned short *st
                 p = *ref->snapshot;
             } else {
                 User *owner = c.st.server.find(ref->owner);
-                User *x = ref->user.empty() ? nullptr : c.st.server.find(ref->user);
+                const User *x = nullptr;
+                if (ref->who && ref->who_world == c.st.world_serial)
+                    x = ref->who;
+                else if (!ref->user.empty())
+                    x = c.st.server.find(ref->user);
                 if (owner && x) p = seen_by(c.st.server, *x, *owner);
             }
             *status = static_cast<unsigned short>(p.status);

@@ -35,6 +35,8 @@ ContactRef folder_contact_ref(State &st, const User &owner, const Folder &f, siz
         c.dn = st.server.dn_of(*x);
         c.display_id = x->display_id;
         c.full_name = x->full_name;
+        c.who = x;
+        c.who_world = st.world_serial;
     } else {
         c = unknown_contact(st, owner.key, fc.user);
     }

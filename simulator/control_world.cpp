@@ -52,6 +52,7 @@ NM_EXPORT int NM_CALL NMSimReset(void) {
         st.world_source.clear();
         st.last_error.clear();
         st.server = Server{};
+        ++st.world_serial;
         st.handles.clear(); // values are never reused, so old handles stay invalid
         st.double_releases = 0;
         st.invalid_uses = 0;
