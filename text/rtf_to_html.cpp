@@ -256,6 +256,7 @@ constexpr std::string_view kEmoticons[] = {
 };
 constexpr size_t kEmoticonCount = sizeof kEmoticons / sizeof kEmoticons[0];
 static_assert(kEmoticonCount == 0x1A);
+constexpr size_t kEmoticonCodeSize = kEmoticonPrefix.size() + 2 + kEmoticonSuffix.size();
 
 // The number of a code's last two characters (lower-case hex), or -1.
 int emoticon_index(char high, char low) {
@@ -296,18 +297,18 @@ class EmoticonCandidates {
 
 // Replaces the emoticon codes in place, left to right and without looking
 // at replaced text again; every replacement is shorter than its code.
-void replace_emoticons(std::string &html, EmoticonCandidates candidates) {
-    size_t hit = candidates.next(0);
+// Text before `from` is left as it is.
+void replace_emoticons(std::string &html, EmoticonCandidates candidates, size_t from) {
+    size_t hit = candidates.next(from);
     if (hit == std::string::npos) return;
-    const size_t code_size = kEmoticonPrefix.size() + 2 + kEmoticonSuffix.size();
     char *data = html.data();
-    size_t write = 0, read = 0;
+    size_t write = from, read = from;
     while (hit != std::string::npos) {
         std::memmove(data + write, data + read, hit - read);
         write += hit - read;
         read = hit;
         int index = -1;
-        if (html.size() - hit >= code_size &&
+        if (html.size() - hit >= kEmoticonCodeSize &&
             std::string_view(data + hit + kEmoticonPrefix.size() + 2, kEmoticonSuffix.size()) ==
                 kEmoticonSuffix)
             index = emoticon_index(data[hit + kEmoticonPrefix.size()],
@@ -316,7 +317,7 @@ void replace_emoticons(std::string &html, EmoticonCandidates candidates) {
             std::string_view text = kEmoticons[index];
             std::memcpy(data + write, text.data(), text.size());
             write += text.size();
-            read = hit + code_size;
+            read = hit + kEmoticonCodeSize;
         } else {
             data[write++] = data[read++];
         }
@@ -352,7 +353,7 @@ class RtfScanner {
     RtfScanner(std::string_view rtf, bool wide)
         : in_(rtf.substr(0, rtf.find('\0'))), wide_(wide),
           codepage_(wide ? platform::locale_ansi_codepage(kEnglishUnitedStates) : 0),
-          out_(in_.size() + in_.size() / 4 + 64) {}
+          out_(in_.size() + in_.size() / 4 + 64), replace_as_written_(!wide) {}
 
     std::string run() { return wide_ ? scan<true>() : scan<false>(); }
 
@@ -407,9 +408,10 @@ class RtfScanner {
         flush();
         std::string html = out_.take();
         if (last_line_feed_ != std::string::npos) html.erase(last_line_feed_, 1);
-        if (escaped_lt_)
+        if (escaped_lt_ && !replace_as_written_)
             replace_emoticons(
-                html, EmoticonCandidates(html, lt_counted_ ? &lt_at_ : nullptr, last_line_feed_));
+                html, EmoticonCandidates(html, lt_counted_ ? &lt_at_ : nullptr, last_line_feed_),
+                replaced_up_to_);
         return html;
     }
 
@@ -450,8 +452,10 @@ class RtfScanner {
             break;
         case '>':
             out_.append_literal("&gt;");
+            if (replace_as_written_) replace_code_behind();
             break;
         case '\n':
+            replace_as_written_ = false; // the last one is erased: codes may close over it
             last_line_feed_ = out_.size();
             out_.push_back('\n');
             break;
@@ -461,6 +465,24 @@ class RtfScanner {
             out_.push_back(c);
             break;
         }
+    }
+
+    // Just after a "&gt;": replaces the emoticon code that it ends, if any,
+    // so that the finished text need not be moved. Codes cannot overlap, so
+    // one found here is one the search over the finished text would find.
+    [[gnu::noinline]] void replace_code_behind() {
+        char *const cursor = out_.room(0);
+        if (out_.size() - replaced_up_to_ < kEmoticonCodeSize) return;
+        char *const code = cursor - kEmoticonCodeSize;
+        if (std::memcmp(code, kEmoticonPrefix.data(), kEmoticonPrefix.size()) != 0) return;
+        const int index =
+            emoticon_index(code[kEmoticonPrefix.size()], code[kEmoticonPrefix.size() + 1]);
+        if (index < 0) return;
+        const std::string_view text = kEmoticons[index];
+        std::memcpy(code, text.data(), text.size());
+        out_.set_cursor(code + text.size());
+        replaced_up_to_ = out_.size();
+        if (lt_counted_) lt_at_.pop_back(); // the code's own "&lt;", the last one written
     }
 
     [[gnu::noinline]] void count_lt() {
@@ -821,6 +843,12 @@ class RtfScanner {
     bool escaped_lt_ = false;   // "&lt;" written: an emoticon code may be there
     bool lt_counted_ = true;    // lt_at_ holds every "&lt;" written
     std::vector<size_t> lt_at_; // at most one per 8 input bytes, else not counted
+    // Outside wide-character mode every "&lt;" and "&gt;" is written by
+    // emit_escaped_byte, so codes are replaced as their end is written, until
+    // a line feed is (erasing the last one may join a code). The finished
+    // text is searched from replaced_up_to_, the end of the last replacement.
+    bool replace_as_written_;
+    size_t replaced_up_to_ = 0;
     struct KnownTable {
         int cp = -1;
         const EscapedCodepage *table = nullptr;

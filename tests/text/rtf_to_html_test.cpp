@@ -141,6 +141,11 @@ TEST(RtfToHtml, Finishing) {
         both("<##icqimage000a>##icqimage000b>", ":-&lt;&lt;##icqimage000b&gt;"),
         // A code may be spelt with escapes and cut by a flush that writes nothing.
         both("\\'3c##icq\\par image0000\\'3e.", ":-)."),
+        // Erasing the last line feed can join a code; codes before a line
+        // feed and replacement text stay as they are.
+        both("<##icq\\'0aimage0000>", ":-)"),
+        both("<##icqimage0000>\\'0a<##icqimage000a>##icqimage000b>x\\'0ay",
+             ":-)\n:-&lt;&lt;##icqimage000b&gt;xy"),
     });
 }
 
