@@ -1,5 +1,7 @@
 #include "engine/contact_list.h"
 
+#include <cstring>
+
 #include "engine/menu_tree.h"
 #include "engine/registry.h"
 #include "text/ascii_case.h"
@@ -47,13 +49,34 @@ ContactList::~ContactList() {
 }
 
 namespace {
-// FNV-1a over the case-folded bytes.
+// Eight bytes with A-Z folded to a-z at once; bytes of 0x80 and up (UTF-8)
+// stay as they are, as in ascii_lower.
+uint64_t fold_word(uint64_t x) {
+    constexpr uint64_t ones = 0x0101010101010101ull, high = 0x8080808080808080ull;
+    const uint64_t low7 = x & ~high;
+    const uint64_t from_a = low7 + ones * (0x80 - 'A');     // high bit: byte >= 'A'
+    const uint64_t past_z = low7 + ones * (0x80 - 'Z' - 1); // high bit: byte > 'Z'
+    const uint64_t upper = from_a & ~past_z & ~x & high;
+    return x | (upper >> 2);
+}
+
+// A hash of the case-folded bytes, eight at a time (the tail zero-padded,
+// the length mixed in). Only the index uses it, and every entry it finds is
+// compared in full, so a collision costs time, never a wrong match.
 uint64_t fold_hash(uint64_t h, std::string_view text) {
-    for (char c : text) {
-        h ^= static_cast<unsigned char>(ascii_lower(c));
-        h *= 1099511628211ull;
+    constexpr uint64_t mul = 0x9e3779b97f4a7c15ull;
+    const char *p = text.data();
+    size_t n = text.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ fold_word(w)) * mul;
+        h ^= h >> 29;
     }
-    return h;
+    uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    h = (h ^ fold_word(w) ^ (static_cast<uint64_t>(text.size()) << 56)) * mul;
+    return h ^ (h >> 29);
 }
 } // namespace
 

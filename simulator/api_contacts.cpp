@@ -1,5 +1,6 @@
 // Contact handles: the names and presence of one contact as its owner sees
-// him, and contact arrays.
+// him, and contact arrays. The field getters hand out references, so reading
+// a name copies it only into the caller's buffer.
 #include "simulator/boundary.h"
 #include "simulator/server_ops.h"
 #include "simulator/text_util.h"
@@ -26,32 +27,35 @@ extern "C" {
 
 NM_EXPORT NMERR NM_CALL NMGetContactDN(NMCONTACT contact, char *buffer, int size) {
     return with_contact("NMGetContactDN", contact, buffer, size,
-                        [](State &, const ContactRef &r) { return r.dn; });
+                        [](State &, const ContactRef &r) -> const std::string & { return r.dn; });
 }
 
 NM_EXPORT NMERR NM_CALL NMGetContactID(NMCONTACT contact, char *buffer, int size) {
     return with_contact("NMGetContactID", contact, buffer, size,
-                        [](State &, const ContactRef &r) { return r.id; });
+                        [](State &, const ContactRef &r) -> const std::string & { return r.id; });
 }
 
 NM_EXPORT NMERR NM_CALL NMGetDisplayContactID(NMCONTACT contact, char *buffer, int size) {
-    return with_contact("NMGetDisplayContactID", contact, buffer, size,
-                        [](State &, const ContactRef &r) { return r.display_id; });
+    return with_contact(
+        "NMGetDisplayContactID", contact, buffer, size,
+        [](State &, const ContactRef &r) -> const std::string & { return r.display_id; });
 }
 
 NM_EXPORT NMERR NM_CALL NMGetContactDisplayName(NMCONTACT contact, char *buffer, int size) {
-    return with_contact(
-        "NMGetContactDisplayName", contact, buffer, size, [](State &st, const ContactRef &r) {
-            // The folder contact's name as it is now, while it exists.
-            User *owner = st.server.find(r.owner);
-            FolderContact *fc = owner ? find_folder_contact(*owner, r, nullptr) : nullptr;
-            return fc ? fc->display_name : r.display_name;
-        });
+    return with_contact("NMGetContactDisplayName", contact, buffer, size,
+                        [](State &st, const ContactRef &r) -> const std::string & {
+                            // The folder contact's name as it is now, while it exists.
+                            User *owner = st.server.find(r.owner);
+                            FolderContact *fc =
+                                owner ? find_folder_contact(*owner, r, nullptr) : nullptr;
+                            return fc ? fc->display_name : r.display_name;
+                        });
 }
 
 NM_EXPORT NMERR NM_CALL NMGetContactFullName(NMCONTACT contact, char *buffer, int size) {
-    return with_contact("NMGetContactFullName", contact, buffer, size,
-                        [](State &, const ContactRef &r) { return r.full_name; });
+    return with_contact(
+        "NMGetContactFullName", contact, buffer, size,
+        [](State &, const ContactRef &r) -> const std::string & { return r.full_name; });
 }
 
 NM_EXPORT NMERR NM_CALL NMGetContactStatus(NMCONTACT contact, unsigned short *status,
@@ -67,7 +71,11 @@ NM_EXPORT NMERR NM_CALL NMGetContactStatus(NMCONTACT contact, unsigned short *st
                 p = *ref->snapshot;
             } else {
                 User *owner = c.st.server.find(ref->owner);
-                User *x = ref->user.empty() ? nullptr : c.st.server.find(ref->user);
+                const User *x = nullptr;
+                if (ref->who && ref->who_world == c.st.world_serial)
+                    x = ref->who;
+                else if (!ref->user.empty())
+                    x = c.st.server.find(ref->user);
                 if (owner && x) p = seen_by(c.st.server, *x, *owner);
             }
             *status = static_cast<unsigned short>(p.status);

@@ -26,7 +26,7 @@ int resolve(Ctx &c, NMFOLDER handle, User *&owner, Folder *&folder) {
 
 ContactRef folder_contact_ref(State &st, const User &owner, const Folder &f, size_t index) {
     const FolderContact &fc = f.contacts[index];
-    const User *x = st.server.find(fc.user);
+    const User *x = fc.who ? fc.who : st.server.find(fc.user);
     ContactRef c;
     if (x) {
         c.owner = owner.key;
@@ -35,6 +35,8 @@ ContactRef folder_contact_ref(State &st, const User &owner, const Folder &f, siz
         c.dn = st.server.dn_of(*x);
         c.display_id = x->display_id;
         c.full_name = x->full_name;
+        c.who = x;
+        c.who_world = st.world_serial;
     } else {
         c = unknown_contact(st, owner.key, fc.user);
     }
@@ -197,7 +199,7 @@ NM_EXPORT NMERR NM_CALL NMCreateFolderContact(NMFOLDER folder, const char *name,
             for (const FolderContact &fc : f->contacts)
                 if (fc.user == x->key) return NMSIM_ERR_DUPLICATE;
             f->contacts.push_back(
-                FolderContact{c.st.server.next_folder_contact++, x->key, x->full_name});
+                FolderContact{c.st.server.next_folder_contact++, x->key, x->full_name, x});
             watch_added(c.st, *u, x->key);
             c.put(contact, Kind::Contact, "NMCreateFolderContact",
                   folder_contact_ref(c.st, *u, *f, f->contacts.size() - 1));

@@ -97,10 +97,16 @@ template <class Body, class... Args>
 int guarded(const char *name, bool needs_init, Body &&body, const Args &...args) {
     State &st = state();
     try {
-        int delay = latency_of(st, name);
-        if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-        wait_while_held(st, name);
         std::unique_lock<std::mutex> lk(st.mu);
+        // Latency and held calls are set by a few tests only: without them a
+        // call takes the lock once.
+        if (!st.latency.empty() || !st.held.empty()) {
+            lk.unlock();
+            int delay = latency_of(st, name);
+            if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            wait_while_held(st, name);
+            lk.lock();
+        }
         int result = 0;
         bool injected = take_fault(st, name, result);
         if (!injected) {

@@ -52,6 +52,7 @@ NM_EXPORT int NM_CALL NMSimReset(void) {
         st.world_source.clear();
         st.last_error.clear();
         st.server = Server{};
+        ++st.world_serial;
         st.handles.clear(); // values are never reused, so old handles stay invalid
         st.double_releases = 0;
         st.invalid_uses = 0;
@@ -131,10 +132,11 @@ NM_EXPORT int NM_CALL NMSimAddContacts(const char *user, int folder_count,
                 u->full_name = "Bulk Contact " + std::to_string(n);
                 u->presence.status = statuses[next_random(st) % 6];
                 u->folders.push_back(Folder{0, "", 0, {}});
-                folder.contacts.push_back(
-                    FolderContact{st.server.next_folder_contact++, u->key, u->full_name});
+                FolderContact fc{st.server.next_folder_contact++, u->key, u->full_name};
                 st.server.order.push_back(u->key);
-                st.server.users.emplace(u->key, std::move(u));
+                // A user of that id already there stays the one the folder holds.
+                fc.who = st.server.users.emplace(u->key, std::move(u)).first->second.get();
+                folder.contacts.push_back(std::move(fc));
             }
             owner->folders.push_back(std::move(folder));
             for (const FolderContact &fc : owner->folders.back().contacts)

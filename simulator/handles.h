@@ -41,6 +41,10 @@ struct ContactRef {
     size_t folder_hint = 0, index_hint = 0;
     std::string id, dn, display_id, full_name, display_name;
     std::optional<Presence> snapshot; // presence at the event that made it
+    // The directory entry of `user` while the world it came from stands
+    // (State::world_serial), so that reading his presence looks nobody up.
+    const User *who = nullptr;
+    uint64_t who_world = 0;
 };
 
 struct ContactArrayObj {

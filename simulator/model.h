@@ -25,10 +25,16 @@ struct Presence {
     bool operator==(const Presence &) const = default;
 };
 
+struct User;
+
 struct FolderContact {
     uint64_t id = 0;  // unique on the server, never reused
     std::string user; // directory key (lower-case user id)
     std::string display_name;
+    // The directory entry of `user`, so that reading a folder needs no lookup.
+    // Users stay put while their server stands (none is ever removed, and a
+    // Server is moved, never copied); nullptr: look it up by key.
+    const User *who = nullptr;
 };
 
 // Folder 0 of a user is the root; sub-folders hang off the root only.

@@ -15,12 +15,18 @@ User *Server::find(const std::string &id) const {
 }
 
 std::string Server::dn_of(const User &u) const {
-    return "cn=" + u.id + ",ou=" + (u.unit.empty() ? config.unit : u.unit) +
-           ",o=" + config.organisation;
+    const std::string &unit = u.unit.empty() ? config.unit : u.unit;
+    std::string dn;
+    dn.reserve(3 + u.id.size() + 4 + unit.size() + 3 + config.organisation.size());
+    dn.append("cn=").append(u.id).append(",ou=").append(unit).append(",o=").append(
+        config.organisation);
+    return dn;
 }
 
 bool blocks(const Server &sv, const User &owner, const User &viewer) {
     if (&owner == &viewer) return false;
+    if (owner.privacy.denied.empty() && owner.privacy.allowed.empty())
+        return owner.privacy.default_deny;
     std::string dn = sv.dn_of(viewer);
     for (const PrivacyEntry &e : owner.privacy.denied)
         if (iequals(e.dn, dn)) return true;

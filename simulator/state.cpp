@@ -120,6 +120,7 @@ void install_world(State &st, std::unique_lock<std::mutex> &lk, Server world,
     st.queue.clear();
     st.actions.clear();
     st.server = std::move(world);
+    ++st.world_serial;
     // Every world starts the generator afresh, so a run repeats exactly.
     if (st.server.config.seed) st.seed = *st.server.config.seed;
     if (st.server.config.type_bits >= 0) st.type_bits = st.server.config.type_bits;

@@ -70,6 +70,9 @@ struct State {
     std::string world_source;
     std::string last_error;
     Server server;
+    // Changes whenever `server` is replaced: a User pointer taken under one
+    // value is valid while it lasts.
+    uint64_t world_serial = 1;
 
     std::map<uint64_t, Session> sessions;
     uint64_t next_session = 1;

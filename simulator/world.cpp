@@ -169,7 +169,7 @@ class Reader {
             for (const FolderContact &fc : f.contacts)
                 if (fc.user == x->key) return fail(where, "\"" + id + "\" is in this folder twice");
             f.contacts.push_back(FolderContact{sv_.next_folder_contact++, x->key,
-                                               name.empty() ? x->full_name : name});
+                                               name.empty() ? x->full_name : name, x});
             ++u.watching[x->key];
         }
         return true;

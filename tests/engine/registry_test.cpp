@@ -128,6 +128,35 @@ TEST_F(Registry, ContactLookupsUseTheAccountSectionAndTheNewestEntry) {
     EXPECT_TRUE(c->contacts.contains(older));
 }
 
+// Names are found in any ASCII case whatever their length (the index hashes
+// them eight bytes at a time); other bytes, the neighbours of A-Z and UTF-8
+// letters among them, must match exactly.
+TEST_F(Registry, ContactNamesMatchFoldingOnlyAsciiLetters) {
+    account("alice", [](gw::AccountProfile &a) { a.section = "Work"; });
+    gw::ConnectionPtr c = gw::create_connection("alice", std::nullopt, std::nullopt, std::nullopt);
+    const struct Case {
+        const char *stored, *asked;
+        bool found;
+    } cases[] = {
+        {"abc", "ABC", true},
+        {"exactly8", "EXACTLY8", true},
+        {"NineBytes", "ninebytes", true},
+        {"Sixteen-Bytes-Ab", "sixteen-bytes-aB", true},
+        {"a.long.user.name.of.forty.one.characters", "A.LONG.USER.NAME.OF.FORTY.ONE.CHARACTERS",
+         true},
+        {"at@bracket[", "at`bracket{", false},
+        {"\xc3\x89mile", "\xc3\xa9mile", false},
+        {"Zo\xc3\xab", "zO\xc3\xab", true},
+        {"prefix", "prefix2", false},
+    };
+    RegistryLock lock;
+    for (const Case &k : cases) {
+        ContactEntry *e = gw::add_contact(*c, "root", k.stored, k.stored, "1:x:x", "Work");
+        EXPECT_EQ(gw::find_contact(*c, k.asked, "Work"), k.found ? e : nullptr) << k.stored;
+        gw::remove_contact(*c, e);
+    }
+}
+
 TEST_F(Registry, SectionContactsAreOnePerNameAndSection) {
     RegistryLock lock;
     ContactEntry *a =

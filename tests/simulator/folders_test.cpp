@@ -120,6 +120,32 @@ TEST_F(Folders, RenameMoveRemove) {
     EXPECT_EQ(NMSimLiveHandles(), 1);
 }
 
+// A contact handle kept while the world is replaced: its names are the ones
+// copied when it was made, his presence is the new world's.
+TEST_F(Folders, ContactHandleOutlivesItsWorld) {
+    Client &demo = logged_in(0, "demo", "demo");
+    NMFOLDER root = nullptr, friends = nullptr;
+    ASSERT_EQ(NMGetRootFolder(demo.user, &root), 0);
+    ASSERT_EQ(NMGetSubFolder(root, 0, &friends), 0);
+    NMCONTACT bob = nullptr;
+    ASSERT_EQ(NMGetFolderContact(friends, 0, &bob), 0);
+    NMReleaseFolder(&friends);
+    NMReleaseFolder(&root);
+    ASSERT_EQ(NMSimLoadWorld(R"({"users": [
+        {"id": "demo", "password": "demo", "contacts": ["bob"]},
+        {"id": "bob", "password": "bob", "full_name": "Robert B", "status": "busy",
+         "status_text": "Meeting"}]})"),
+              0);
+    char buf[128];
+    ASSERT_EQ(NMGetContactFullName(bob, buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "Bob Baker");
+    unsigned short status = 0;
+    ASSERT_EQ(NMGetContactStatus(bob, &status, buf, sizeof buf), 0);
+    EXPECT_EQ(status, 3);
+    EXPECT_STREQ(buf, "Meeting");
+    NMReleaseContact(&bob);
+}
+
 TEST_F(Folders, ScalingHelperMakesAListOfTenThousand) {
     ASSERT_EQ(NMSimAddContacts("demo", 4, 2500), 0);
     Client &demo = logged_in(0, "demo", "demo");
