@@ -233,6 +233,9 @@ TEST_F(Stress, WorkerEventsAndHostThreadTogether) {
         std::vector<int> expected;
         for (int n = 1; n <= queued[id]; ++n)
             if (!told_unsent(n)) expected.push_back(n);
+        // An empty queue may still have its last command on the way: the
+        // worker took it and is sending it.
+        eventually([&] { return server_messages_from(name).size() >= expected.size(); });
         EXPECT_EQ(server_messages_from(name), expected);
         EXPECT_GE(expected.size() * 2, static_cast<size_t>(queued[id])) << "mostly unsent";
     }
