@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <mutex>
 #include <string>
 
 #include "platform/data_protection.h"
@@ -66,6 +68,53 @@ bool create_key(const std::string &path, Key key) {
     return read_key(path, key);
 }
 
+// The key last read, with the identity of its file: a load decodes one
+// password per account, and reading the file again for each of thousands of
+// them was most of the load. A file replaced or changed since is read again.
+// Guarded by `mutex`; the key is wiped when replaced.
+struct CachedKey {
+    std::mutex mutex;
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    struct timespec modified {};
+    bool valid = false;
+    Key key;
+};
+
+CachedKey &cached_key() {
+    static CachedKey cache;
+    return cache;
+}
+
+bool same_file(const CachedKey &c, const std::string &path, const struct stat &st) {
+    return c.valid && c.path == path && c.device == st.st_dev && c.inode == st.st_ino &&
+           c.modified.tv_sec == st.st_mtim.tv_sec && c.modified.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+// read_key through the cache.
+bool load_key(const std::string &path, Key key) {
+    CachedKey &c = cached_key();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        c.valid = false;
+        return false;
+    }
+    if (!same_file(c, path, st)) {
+        c.valid = false;
+        sodium_memzero(c.key, sizeof c.key);
+        if (!read_key(path, c.key)) return false;
+        c.path = path;
+        c.device = st.st_dev;
+        c.inode = st.st_ino;
+        c.modified = st.st_mtim;
+        c.valid = true;
+    }
+    std::memcpy(key, c.key, sizeof c.key);
+    return true;
+}
+
 bool ready() {
     static const bool ok = sodium_init() >= 0;
     return ok;
@@ -78,7 +127,7 @@ std::optional<std::vector<unsigned char>> protect_for_user(const std::string &se
     if (!ready() || key_directory.empty()) return std::nullopt;
     std::string path = key_directory + kProtectionKeyFile;
     Key key;
-    if (!read_key(path, key) && !create_key(path, key)) return std::nullopt;
+    if (!load_key(path, key) && !create_key(path, key)) return std::nullopt;
     std::vector<unsigned char> blob(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES +
                                     secret.size());
     randombytes_buf(blob.data(), crypto_secretbox_NONCEBYTES);
@@ -94,7 +143,7 @@ std::optional<std::string> unprotect_for_user(const std::vector<unsigned char> &
     if (!ready() || key_directory.empty()) return std::nullopt;
     if (blob.size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) return std::nullopt;
     Key key;
-    if (!read_key(key_directory + kProtectionKeyFile, key)) return std::nullopt;
+    if (!load_key(key_directory + kProtectionKeyFile, key)) return std::nullopt;
     std::string secret(blob.size() - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
     int rc = crypto_secretbox_open_easy(
         reinterpret_cast<unsigned char *>(secret.data()), blob.data() + crypto_secretbox_NONCEBYTES,
