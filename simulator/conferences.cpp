@@ -129,7 +129,7 @@ int send_message(State &st, Conference &c, User &actor, const std::string &text)
     for (const std::string &key : c.private_pair)
         if (key != actor.key && !find_member(c, key)) c.members.push_back(Member{key, true});
 
-    StoredMessage rec{actor.key, text, {}, {}};
+    StoredMessage rec{actor.key, text, {}, {}, ++st.server.messages_stored};
     std::vector<User *> reached;
     for (const Member &m : c.members) {
         if (!m.joined || m.user == actor.key) continue;

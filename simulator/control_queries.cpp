@@ -58,7 +58,8 @@ nlohmann::json state_json(State &st) {
             messages.push_back({{"from", m.from},
                                 {"text", m.text},
                                 {"to", m.recipients},
-                                {"undelivered", m.undelivered}});
+                                {"undelivered", m.undelivered},
+                                {"sequence", m.sequence}});
         conferences.push_back({{"id", id},
                                {"closed", c.closed},
                                {"secure", c.secure},

@@ -109,6 +109,8 @@ struct StoredMessage {
     std::string text;
     std::vector<std::string> recipients;
     std::vector<std::string> undelivered;
+    // Server-wide order of arrival, over every conference.
+    uint64_t sequence = 0;
 };
 
 struct Conference {
@@ -138,6 +140,7 @@ struct ServerConfig {
 
 struct Server {
     ServerConfig config;
+    uint64_t messages_stored = 0; // the last StoredMessage::sequence given
     std::unordered_map<std::string, std::unique_ptr<User>> users;
     std::vector<std::string> order;    // directory order of the keys
     std::vector<std::string> scripted; // keys of the users with rules

@@ -83,26 +83,32 @@ int number_of(const std::string &text) {
     return text == numbered_message(n) ? n : 0;
 }
 
-// The numbered messages the server stored as sent by `user`. The window
-// moves from conference to conference as sessions end and peers write in
-// new ones, and a conference's server id does not tell when the window
-// used it: the conferences are put in the order of the first message each
-// holds, the messages of each in the order stored.
+// The numbered messages the server stored as sent by `user`, in the order
+// they arrived. The window moves from conference to conference as sessions
+// end and peers write in new ones (and back), so the order is the server's
+// own over every conference, not one conference's after another's.
 std::vector<int> server_messages_from(const std::string &user) {
-    std::vector<char> buffer(static_cast<size_t>(NMSimServerState(nullptr, 0)) + 1);
-    NMSimServerState(buffer.data(), static_cast<int>(buffer.size()));
-    nlohmann::json state = nlohmann::json::parse(buffer.data());
-    std::vector<std::vector<int>> by_conference;
-    for (const auto &conference : state["conferences"]) {
-        std::vector<int> list;
-        for (const auto &m : conference["messages"])
-            if (m["from"] == user) list.push_back(number_of(m["text"]));
-        if (!list.empty()) by_conference.push_back(std::move(list));
+    // The state may grow between asking its size and reading it.
+    std::string text;
+    for (int size = NMSimServerState(nullptr, 0);;) {
+        text.assign(static_cast<size_t>(size) + 1, '\0');
+        int now = NMSimServerState(text.data(), size + 1);
+        if (now <= size) {
+            text.resize(static_cast<size_t>(now));
+            break;
+        }
+        size = now;
     }
-    std::sort(by_conference.begin(), by_conference.end());
+    nlohmann::json state = nlohmann::json::parse(text);
+    std::vector<std::pair<uint64_t, int>> arrived; // server-wide order, number
+    for (const auto &conference : state["conferences"])
+        for (const auto &m : conference["messages"])
+            if (m["from"] == user)
+                arrived.emplace_back(m["sequence"].get<uint64_t>(), number_of(m["text"]));
+    std::sort(arrived.begin(), arrived.end());
     std::vector<int> numbers;
-    for (const std::vector<int> &list : by_conference)
-        numbers.insert(numbers.end(), list.begin(), list.end());
+    for (const auto &[sequence, number] : arrived)
+        numbers.push_back(number);
     return numbers;
 }
 
