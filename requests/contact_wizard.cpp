@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/dialog_hooks.h"
+#include "hostapi/host_record.h"
 #include "hostapi/host_records.h"
 #include "requests/contact_record.h"
 #include "requests/medium_handlers.h"
@@ -62,9 +63,19 @@ void reset_contact_wizard() {
     p = Page{};
 }
 
+// The fields of a wizard record that are read, as far as the record reaches.
+static ContactWizardRecord wizard_fields(const ContactWizardRecord *record) {
+    using R = ContactWizardRecord;
+    return host_record_copy(record, &R::show, &R::medium, &R::page_kind, &R::parent_window, &R::x,
+                            &R::y, &R::section, &R::groups);
+}
+
 int on_contact_wizard_show(void *record) {
-    auto *rec = static_cast<ContactWizardRecord *>(record);
-    if (!rec || !is_own_medium(rec->medium)) return 0;
+    auto *target = static_cast<ContactWizardRecord *>(record);
+    if (!target) return 0;
+    const ContactWizardRecord fields = wizard_fields(target);
+    const ContactWizardRecord *rec = &fields;
+    if (!is_own_medium(rec->medium)) return 0;
     Page &p = page();
     const DialogHooks &hooks = dialog_hooks();
     if (rec->show != 1) {
@@ -77,8 +88,11 @@ int on_contact_wizard_show(void *record) {
     }
     if (!rec->page_kind || !equal_ignoring_case(rec->page_kind, "contact")) return 0;
     copy_groups(p, rec->groups);
-    write_field(rec->page_name, Lookup("miscWizName"));
-    write_field(rec->page_description, Lookup("miscWizDesc"));
+    // The texts go only into fields the host's record has room for.
+    if (has_field(target, &ContactWizardRecord::page_name))
+        write_field(target->page_name, Lookup("miscWizName"));
+    if (has_field(target, &ContactWizardRecord::page_description))
+        write_field(target->page_description, Lookup("miscWizDesc"));
     p.state.section = rec->section ? rec->section : "root";
     if (!p.state.exists) {
         p.x = rec->x;
@@ -93,8 +107,9 @@ int on_contact_wizard_show(void *record) {
 }
 
 int on_contact_wizard_finish(void *record) {
-    auto *rec = static_cast<ContactWizardRecord *>(record);
-    if (!rec || !is_own_medium(rec->medium) || !page().state.exists) return 0;
+    if (!record) return 0;
+    const ContactWizardRecord rec = wizard_fields(static_cast<ContactWizardRecord *>(record));
+    if (!is_own_medium(rec.medium) || !page().state.exists) return 0;
     reset_contact_wizard();
     return 0;
 }
@@ -105,7 +120,7 @@ int on_contact_wizard_finish_request(void *record) {
     const DialogHooks &hooks = dialog_hooks();
     std::string typed = hooks.wizard_page_typed_name ? hooks.wizard_page_typed_name() : "";
     if (typed.empty()) return 1;
-    void *owner = rec ? rec->parent_window : nullptr;
+    void *owner = rec ? wizard_fields(rec).parent_window : nullptr;
     return ShowMessageBox(owner, 4, "textNoticeConAddAbort", "titleNotice") == 6 ? 1 : 0;
 }
 

@@ -178,6 +178,15 @@ TEST_F(RecordCuts, MediumRequestRecords) {
         r.contact = static_cast<ContactListRecord *>(cut);
         send("contact_tooltipRequest")(&r);
     });
+    // The wizard page's record: read and written (the page texts) only as
+    // far as it reaches.
+    char page_kind[] = "contact";
+    ContactWizardRecord wizard{};
+    wizard.show = 1;
+    wizard.medium = medium_name;
+    wizard.page_kind = page_kind;
+    for (const char *event : {"medium_contactWizardShow", "medium_contactWizardFinish"})
+        each_cut(wizard, send(event));
     host.call_main("stop");
     host.call_main("unload");
 }
