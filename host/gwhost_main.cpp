@@ -6,6 +6,7 @@
 
 #include "host/gwhost_options.h"
 #include "host/gwhost_session.h"
+#include "host/host_os.h"
 
 int main(int argc, char **argv) {
     try {
@@ -20,8 +21,13 @@ int main(int argc, char **argv) {
             std::cout << gw::gwhost::usage();
             return 0;
         }
-        gw::gwhost::Session session(options, std::cout);
-        return session.run(std::cin);
+        int code = 0;
+        {
+            gw::gwhost::Session session(options, std::cout);
+            code = session.run(std::cin);
+        }
+        std::cout.flush();
+        gw::testing::end_process(code);
     } catch (const std::exception &e) {
         std::cerr << "gwhost: " << e.what() << "\n";
         return 1;

@@ -13,6 +13,10 @@ std::string executable_path();
 // Whether standard input / output is an interactive terminal.
 bool stdin_is_terminal();
 bool stdout_is_terminal();
+// Ends the process with `code` once everything is flushed. On Windows it
+// skips the exit handlers: under Wine the threads library's exit-time
+// clean-up can wait for ever on a lock a thread ended by the exit held.
+[[noreturn]] void end_process(int code);
 
 } // namespace gw::testing
 

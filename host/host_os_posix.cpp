@@ -1,6 +1,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "host/host_os.h"
 
 namespace gw::testing {
@@ -16,5 +19,7 @@ std::string executable_path() {
 
 bool stdin_is_terminal() { return isatty(0) == 1; }
 bool stdout_is_terminal() { return isatty(1) == 1; }
+
+void end_process(int code) { std::exit(code); }
 
 } // namespace gw::testing

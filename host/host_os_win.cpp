@@ -1,5 +1,8 @@
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "host/host_os.h"
 
 namespace gw::testing {
@@ -29,5 +32,11 @@ bool stdin_is_terminal() { return is_console(STD_INPUT_HANDLE); }
 // Windows consoles of the host's era do not take the terminal's escape
 // sequences, so styled text stays plain there.
 bool stdout_is_terminal() { return false; }
+
+void end_process(int code) {
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));
+    std::_Exit(code);
+}
 
 } // namespace gw::testing
