@@ -98,23 +98,6 @@ void invite_ok(Window dialog) {
     destroy_dialog(dialog);
 }
 
-template <void (*Ok)(Window)>
-intptr_t ok_cancel_proc(Window dialog, unsigned message, uintptr_t wparam, intptr_t) {
-    try {
-        if (message == msg::InitDialog) return 1;
-        if (message != msg::Command) return 0;
-        if (command_id(wparam) == kIdOk)
-            Ok(dialog);
-        else if (command_id(wparam) == kIdCancel)
-            destroy_dialog(dialog);
-        else
-            return 0;
-        return 1;
-    } catch (...) {
-        return 0;
-    }
-}
-
 } // namespace
 
 void open_rename_dialog(const std::string &contact_name, const std::string &section,

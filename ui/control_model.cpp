@@ -10,7 +10,7 @@
 namespace gw {
 
 struct ControlModel::Node {
-    ControlTemplate spec;
+    ControlTemplate layout;
     int template_id = 0; // dialogs only
     bool is_dialog = false;
     bool alive = true, visible = true, enabled = true, minimised = false;
@@ -128,7 +128,7 @@ void ControlModel::click(Window dialog, int id) {
     Node *d = node(dialog);
     Node *c = node(item(dialog, id));
     if (!d || !c || !c->enabled) return;
-    if (c->spec.kind == ControlKind::CheckBox) c->checked = !c->checked;
+    if (c->layout.kind == ControlKind::CheckBox) c->checked = !c->checked;
     call(d, msg::Command, command_wparam(id, kBnClicked), reinterpret_cast<intptr_t>(c));
 }
 
@@ -185,13 +185,13 @@ Window ControlModel::create_dialog(void *, int template_id, Window parent, Dialo
     Node *dialog = d.get();
     nodes_.push_back(std::move(d));
     if (dialog->parent) dialog->parent->children.push_back(dialog);
-    for (const ControlTemplate &spec : t->second.controls) {
+    for (const ControlTemplate &layout : t->second.controls) {
         auto c = std::make_unique<Node>();
-        c->spec = spec;
-        c->text = utf8_to_wide(spec.text);
+        c->layout = layout;
+        c->text = utf8_to_wide(layout.text);
         c->parent = dialog;
-        c->visible = !spec.hidden();
-        c->enabled = !spec.has_style("WS_DISABLED");
+        c->visible = !layout.hidden();
+        c->enabled = !layout.has_style("WS_DISABLED");
         dialog->children.push_back(c.get());
         nodes_.push_back(std::move(c));
     }
@@ -227,7 +227,7 @@ Window ControlModel::item(Window dialog, int id) {
     Node *d = node(dialog);
     if (!d) return nullptr;
     for (Node *c : d->children)
-        if (!c->is_dialog && c->alive && c->spec.id == id) return c;
+        if (!c->is_dialog && c->alive && c->layout.id == id) return c;
     return nullptr;
 }
 

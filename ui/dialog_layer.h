@@ -72,6 +72,25 @@ void destroy_dialog(Window dialog);
 void announce_dialog_removed(Window dialog);
 void show_window(Window window);
 
+// The procedure of a dialog that only has OK and Cancel: OK runs `Ok` (which
+// removes the dialog when it is done), Cancel removes it.
+template <void (*Ok)(Window)>
+intptr_t ok_cancel_proc(Window dialog, unsigned message, uintptr_t wparam, intptr_t) {
+    try {
+        if (message == msg::InitDialog) return 1;
+        if (message != msg::Command) return 0;
+        if (command_id(wparam) == kIdOk)
+            Ok(dialog);
+        else if (command_id(wparam) == kIdCancel)
+            destroy_dialog(dialog);
+        else
+            return 0;
+        return 1;
+    } catch (...) {
+        return 0;
+    }
+}
+
 // Where a new dialog goes: centred over `reference` (or, when it is absent or
 // minimised, over the work area of the focused window's monitor), kept on the
 // screen.

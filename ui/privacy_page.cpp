@@ -200,12 +200,12 @@ bool listed(Window page, const std::string &name) {
     return false;
 }
 
-intptr_t allow_user_proc(Window dialog, unsigned message, uintptr_t wparam, intptr_t);
+void allow_user_ok(Window dialog);
 
 void open_allow_user(Window page) {
     ConnectionPtr connection = page_connection(page);
     if (!connection) return;
-    Window dialog = create_dialog(101, page, &allow_user_proc);
+    Window dialog = create_dialog(101, page, &ok_cancel_proc<allow_user_ok>);
     if (!dialog) return;
     std::vector<std::string> names;
     {
@@ -244,22 +244,6 @@ void allow_user_ok(Window dialog) {
         add_entry(control(page, kPrivacyAllowed), name, new std::string(id));
     queue_command(*connection, "-11:" + escape_field(id) + ":" + escape_field(display));
     destroy_dialog(dialog);
-}
-
-intptr_t allow_user_proc(Window dialog, unsigned message, uintptr_t wparam, intptr_t) {
-    try {
-        if (message == msg::InitDialog) return 1;
-        if (message != msg::Command) return 0;
-        if (command_id(wparam) == kIdOk)
-            allow_user_ok(dialog);
-        else if (command_id(wparam) == kIdCancel)
-            destroy_dialog(dialog);
-        else
-            return 0;
-        return 1;
-    } catch (...) {
-        return 0;
-    }
 }
 
 } // namespace
