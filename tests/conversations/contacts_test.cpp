@@ -17,6 +17,7 @@
 #include "hostapi/host_api.h"
 #include "requests/contact_wizard.h"
 #include "simulator/nmsim_control.h"
+#include "tests/support/server_state.h"
 
 namespace convtest {
 namespace {
@@ -47,17 +48,7 @@ struct Listed {
 };
 
 std::optional<Listed> on_server(const std::string &owner, const std::string &contact) {
-    // The state may grow between asking its size and reading it.
-    std::string text;
-    for (int size = NMSimServerState(nullptr, 0);;) {
-        text.assign(static_cast<size_t>(size) + 1, '\0');
-        int now = NMSimServerState(text.data(), size + 1);
-        if (now <= size) {
-            text.resize(static_cast<size_t>(now));
-            break;
-        }
-        size = now;
-    }
+    std::string text = gw_test::server_state_text();
     auto state = nlohmann::json::parse(text);
     for (const auto &user : state["users"]) {
         if (user["id"] != owner) continue;

@@ -26,6 +26,7 @@
 #include "engine/registry.h"
 #include "simulated_fixture.h"
 #include "simulator/nmsim_control.h"
+#include "tests/support/server_state.h"
 
 namespace enginetest {
 namespace {
@@ -88,17 +89,7 @@ int number_of(const std::string &text) {
 // end and peers write in new ones (and back), so the order is the server's
 // own over every conference, not one conference's after another's.
 std::vector<int> server_messages_from(const std::string &user) {
-    // The state may grow between asking its size and reading it.
-    std::string text;
-    for (int size = NMSimServerState(nullptr, 0);;) {
-        text.assign(static_cast<size_t>(size) + 1, '\0');
-        int now = NMSimServerState(text.data(), size + 1);
-        if (now <= size) {
-            text.resize(static_cast<size_t>(now));
-            break;
-        }
-        size = now;
-    }
+    std::string text = gw_test::server_state_text();
     nlohmann::json state = nlohmann::json::parse(text);
     std::vector<std::pair<uint64_t, int>> arrived; // server-wide order, number
     for (const auto &conference : state["conferences"])

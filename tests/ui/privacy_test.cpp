@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/queue_command.h"
 #include "simulator/nmsim_control.h"
+#include "tests/support/server_state.h"
 #include "ui/dialog_layer.h"
 #include "ui/dialogs.h"
 #include "ui/privacy_page.h"
@@ -63,17 +64,7 @@ class Privacy : public uitest::SimulatedDialogFixture {
     // The demo user's privacy on the server: "default_deny", "allowed" and
     // "blocked" (lists of {"id", "name"}).
     static nlohmann::json privacy() {
-        // The state may grow between asking its size and reading it.
-        std::string text;
-        for (int size = NMSimServerState(nullptr, 0);;) {
-            text.assign(static_cast<size_t>(size) + 1, '\0');
-            int now = NMSimServerState(text.data(), size + 1);
-            if (now <= size) {
-                text.resize(static_cast<size_t>(now));
-                break;
-            }
-            size = now;
-        }
+        std::string text = gw_test::server_state_text();
         nlohmann::json state = nlohmann::json::parse(text);
         for (const auto &u : state["users"])
             if (u["id"] == "demo") return u["privacy"];
