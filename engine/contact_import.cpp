@@ -250,6 +250,9 @@ struct ImportedContact {
 void record_contact(Connection &connection, const ImportContext &ctx, ListedContact &c,
                     const Section &group, const std::string &time_text, ImportedContact &out) {
     const Section &section = ctx.account.section;
+    // The name and dn are hashed once for both lists.
+    const ContactList::EntryHashes hashes{ContactList::text_hash(c.id),
+                                          ContactList::text_hash(c.dn)};
     auto fresh_entry = [&] {
         auto fresh =
             std::make_unique<ContactEntry>(c.id, c.display_name, group, c.identity, section);
@@ -257,9 +260,10 @@ void record_contact(Connection &connection, const ImportContext &ctx, ListedCont
         return fresh;
     };
     RegistryLock lock;
-    ContactEntry *record = find_section_contact(c.id, section);
+    ContactList &records = section_contact_list();
+    ContactEntry *record = records.find_name_hashed(c.id, hashes.name, section);
     if (!record) {
-        record = section_contact_list().push_front(fresh_entry());
+        record = records.push_front(fresh_entry(), hashes);
         record->menu = new_root_menu(MENU_TARGET_CONTACT, -1, c.id, section);
         out.announce = true;
         out.menu = record->menu;
@@ -268,12 +272,12 @@ void record_contact(Connection &connection, const ImportContext &ctx, ListedCont
     }
 
     // The account's own section: the connection's list is searched directly.
-    ContactEntry *entry = connection.contacts.find_name(c.id);
+    ContactEntry *entry = connection.contacts.find_name_hashed(c.id, hashes.name);
     if (!entry) {
         auto fresh =
             std::make_unique<ContactEntry>(c.id, c.display_name, group, c.identity, section);
         fresh->set_dn(std::move(c.dn));
-        entry = connection.contacts.push_front(std::move(fresh));
+        entry = connection.contacts.push_front(std::move(fresh), hashes);
     } else {
         entry->set_dn(std::move(c.dn));
     }

@@ -1,5 +1,6 @@
 #include "engine/contact_list.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "engine/menu_tree.h"
@@ -80,8 +81,17 @@ uint64_t fold_hash(uint64_t h, std::string_view text) {
 }
 } // namespace
 
+uint64_t ContactList::text_hash(std::string_view text) {
+    return fold_hash(14695981039346656037ull, text);
+}
+
 uint64_t ContactList::key(std::string_view text, const Section &section) const {
-    uint64_t h = fold_hash(14695981039346656037ull, text);
+    return key_of_hash(text_hash(text), section);
+}
+
+// On a list keyed by section the section is hashed on after the text, so the
+// text's own hash serves lists of either kind.
+uint64_t ContactList::key_of_hash(uint64_t h, const Section &section) const {
     if (keyed_by_section_) {
         // An absent section is the section "root" (sections_equal).
         h = fold_hash(h, "\x1f");
@@ -99,6 +109,16 @@ void ContactList::index_remove(Index &index, uint64_t key, ContactEntry *entry) 
 }
 
 ContactEntry *ContactList::push_front(std::unique_ptr<ContactEntry> entry) {
+    EntryHashes hashes{text_hash(entry->name), std::nullopt};
+    if (entry->dn_) hashes.dn = text_hash(*entry->dn_);
+    return push_front(std::move(entry), hashes);
+}
+
+ContactEntry *ContactList::push_front(std::unique_ptr<ContactEntry> entry,
+                                      const EntryHashes &hashes) {
+    assert(hashes.name == text_hash(entry->name));
+    assert(entry->dn_.has_value() == hashes.dn.has_value());
+    assert(!entry->dn_ || *hashes.dn == text_hash(*entry->dn_));
     RegistryLock lock;
     ContactEntry *e = entry.release();
     e->serial_ = g_next_serial++;
@@ -108,9 +128,9 @@ ContactEntry *ContactList::push_front(std::unique_ptr<ContactEntry> entry) {
     if (head_) head_->prev_ = e;
     head_ = e;
     ++size_;
-    index_add(by_name_, key(e->name, e->section), e);
+    index_add(by_name_, key_of_hash(hashes.name, e->section), e);
     if (display_indexed()) index_add(by_display_, key(e->display_name_, e->section), e);
-    if (e->dn_) index_add(by_dn_, key(*e->dn_, e->section), e);
+    if (e->dn_) index_add(by_dn_, key_of_hash(*hashes.dn, e->section), e);
     return e;
 }
 
@@ -156,8 +176,13 @@ std::vector<std::unique_ptr<ContactEntry>> ContactList::take_all() {
 }
 
 ContactEntry *ContactList::find_name(std::string_view text, const Section &section) const {
+    return find_name_hashed(text, text_hash(text), section);
+}
+
+ContactEntry *ContactList::find_name_hashed(std::string_view text, uint64_t hash,
+                                            const Section &section) const {
     RegistryLock lock;
-    return newest_in_list(by_name_, Field::Name, text, section);
+    return newest_in_list(by_name_, Field::Name, text, key_of_hash(hash, section), section);
 }
 
 ContactEntry *ContactList::find_display(std::string_view text, const Section &section) const {
@@ -168,7 +193,7 @@ ContactEntry *ContactList::find_display(std::string_view text, const Section &se
                 index_add(by_display_, key(e->display_name_, e->section), e);
             display_built_ = true;
         }
-        return newest_in_list(by_display_, Field::Display, text, section);
+        return newest_in_list(by_display_, Field::Display, text, key(text, section), section);
     }
     for (ContactEntry *e = head_; e; e = e->next_)
         if (equal_ignoring_case(e->display_name_, text) &&
@@ -179,7 +204,7 @@ ContactEntry *ContactList::find_display(std::string_view text, const Section &se
 
 ContactEntry *ContactList::find_dn(std::string_view text, const Section &section) const {
     RegistryLock lock;
-    return newest_in_list(by_dn_, Field::Dn, text, section);
+    return newest_in_list(by_dn_, Field::Dn, text, key(text, section), section);
 }
 
 // The newest entry whose field equals `text` (and, keyed by section, whose
@@ -187,9 +212,9 @@ ContactEntry *ContactList::find_dn(std::string_view text, const Section &section
 // twice, or a hash collision), and the older may come first once a display
 // name or dn changed.
 ContactEntry *ContactList::newest_in_list(const Index &index, Field field, std::string_view text,
-                                          const Section &section) const {
+                                          uint64_t key, const Section &section) const {
     ContactEntry *best = nullptr;
-    index.for_each(key(text, section), [&](ContactEntry *e) {
+    index.for_each(key, [&](ContactEntry *e) {
         const std::string *value = field == Field::Name      ? &e->name
                                    : field == Field::Display ? &e->display_name_
                                    : e->dn_                  ? &*e->dn_

@@ -68,8 +68,19 @@ class ContactList {
     ContactList(const ContactList &) = delete;
     ContactList &operator=(const ContactList &) = delete;
 
+    // The case-folded hash of a name or dn, worked out once where one text
+    // is looked up and added on several lists (an import does both on the
+    // connection's list and the section-wide one).
+    static uint64_t text_hash(std::string_view text);
+    struct EntryHashes {
+        uint64_t name = 0;          // text_hash(entry's name)
+        std::optional<uint64_t> dn; // text_hash(entry's dn) when it has one
+    };
+
     // Puts the entry at the head of the list and returns it.
     ContactEntry *push_front(std::unique_ptr<ContactEntry> entry);
+    // The same with the entry's hashes worked out already.
+    ContactEntry *push_front(std::unique_ptr<ContactEntry> entry, const EntryHashes &hashes);
     // Unlinks the entry (a live one: pointers are valid only under the lock);
     // null when it is on another list or none.
     std::unique_ptr<ContactEntry> unlink(ContactEntry *entry);
@@ -82,6 +93,9 @@ class ContactList {
     // The newest entry whose field equals `text` (case ignored) and, on a
     // list keyed by section, whose section equals `section`.
     ContactEntry *find_name(std::string_view text, const Section &section = std::nullopt) const;
+    // find_name with text_hash(text) worked out already.
+    ContactEntry *find_name_hashed(std::string_view text, uint64_t hash,
+                                   const Section &section = std::nullopt) const;
     ContactEntry *find_display(std::string_view text, const Section &section = std::nullopt) const;
     ContactEntry *find_dn(std::string_view text, const Section &section = std::nullopt) const;
 
@@ -102,10 +116,12 @@ class ContactList {
     using Index = ContactIndex;
     enum class Field { Name, Display, Dn };
     uint64_t key(std::string_view text, const Section &section) const;
+    // The index key of a text whose text_hash is `hash`.
+    uint64_t key_of_hash(uint64_t hash, const Section &section) const;
     static void index_add(Index &index, uint64_t key, ContactEntry *entry);
     static void index_remove(Index &index, uint64_t key, ContactEntry *entry);
     ContactEntry *newest_in_list(const Index &index, Field field, std::string_view text,
-                                 const Section &section) const;
+                                 uint64_t key, const Section &section) const;
 
     void unlink_node(ContactEntry *entry);
 

@@ -16,7 +16,7 @@ int g_next_connection_id = 0;
 namespace {
 
 // The registry lock; every list of the registry is guarded by it.
-std::recursive_mutex g_registry_mutex;
+std::mutex g_registry_mutex;
 
 // Only one thread holds the registry lock at a time, so the depth of its
 // RegistryLocks and the calls out it queued are plain globals guarded by the
@@ -30,17 +30,24 @@ std::atomic<std::thread::id> g_owner{std::thread::id()};
 
 } // namespace
 
+// A thread that holds the lock already only counts one level more: the
+// mutex is taken once, by the outermost RegistryLock.
 RegistryLock::RegistryLock() {
+    const std::thread::id self = std::this_thread::get_id();
+    if (g_owner.load(std::memory_order_relaxed) == self) {
+        ++g_depth;
+        return;
+    }
     g_registry_mutex.lock();
-    if (g_depth++ == 0) g_owner.store(std::this_thread::get_id());
+    g_depth = 1;
+    g_owner.store(self, std::memory_order_relaxed);
 }
 
 RegistryLock::~RegistryLock() {
+    if (--g_depth > 0) return;
     std::vector<std::function<void()>> due;
-    if (--g_depth == 0) {
-        g_owner.store(std::thread::id());
-        due.swap(g_pending);
-    }
+    g_owner.store(std::thread::id(), std::memory_order_relaxed);
+    due.swap(g_pending);
     g_registry_mutex.unlock();
     // In the order queued; a call that queues more while no lock is held
     // runs it at once, as if there were no lock at all.

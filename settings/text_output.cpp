@@ -10,7 +10,6 @@
 #include "platform/platform.h"
 #include "platform/threads.h"
 #include "settings/language.h"
-#include "text/escape.h"
 
 namespace gw {
 
@@ -75,10 +74,10 @@ void PostInfoLine(int connection_id, int window_id, const char *key, TextParams 
     InfoLineText(key).post(connection_id, window_id, params);
 }
 
-InfoLineText::InfoLineText(const char *key) : text_(Lookup(key)) {}
+InfoLineText::InfoLineText(const char *key) : text_(Lookup(key).c_str(), true) {}
 
 void InfoLineText::post(int connection_id, int window_id, TextParams params) const {
-    std::string text = html_escape(fill_placeholders(text_.c_str(), params, false));
+    std::string text = text_.fill(params);
     auto rec = make_record<MessageRecord>();
     rec.medium = medium_field();
     rec.connection_id = connection_id;

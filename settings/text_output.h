@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "settings/placeholders.h"
 #include "settings/text_params.h"
 
 namespace gw {
@@ -36,7 +37,7 @@ class InfoLineText {
     void post(int connection_id, int window_id, TextParams params = {}) const;
 
   private:
-    std::string text_;
+    PlaceholderText text_; // scanned once, escaped for HTML
 };
 
 } // namespace gw

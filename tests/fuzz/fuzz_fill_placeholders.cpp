@@ -1,6 +1,9 @@
 // Placeholder filling of localised texts. Input: the text, then after the
-// first NUL the value of a string parameter.
+// first NUL the value of a string parameter. The text scanned once
+// (PlaceholderText) must fill as the scan of every call does.
 #include "settings/language.h"
+#include "settings/placeholders.h"
+#include "text/escape.h"
 
 #include "fuzz_check.h"
 
@@ -20,5 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     size_t longest = value.size() > 1023 ? value.size() : 1023;
     gw_fuzz::check(filled.size() <= text.size() + (text.size() / 2 + 1) * longest,
                    "text out of proportion");
+    // The text scanned once fills as the scan of every call does.
+    gw::TextParams params = {{"name", value}, {"", "empty"}, {"count", 42}, {"ratio", 0.5}};
+    std::string plain = gw::fill_placeholders(text.c_str(), params, false);
+    gw_fuzz::check(gw::PlaceholderText(text.c_str(), false).fill(params) == plain,
+                   "scanned-once text filled differently");
+    gw_fuzz::check(gw::PlaceholderText(text.c_str(), true).fill(params) == gw::html_escape(plain),
+                   "scanned-once text escaped differently");
     return 0;
 }

@@ -16,6 +16,8 @@
 #include "hostapi/plugin_state.h"
 #include "platform/platform.h"
 #include "settings/language.h"
+#include "settings/placeholders.h"
+#include "text/escape.h"
 
 using gw::testing::TempDir;
 using gw::testing::TestHost;
@@ -201,10 +203,19 @@ TEST(Placeholders, FillingFollowsTheScanningRules) {
         {"", {{"a", "A"}}, ""},
         {"no placeholders", {{"a", "A"}}, "no placeholders"},
         {"%a% and %a%", {{"a", "<&>"}}, "<&> and <&>"},
+        {"a<b & %x%<", {{"x", "&"}}, "a<b & &<"},
+        {"%%", {{"", "named nothing"}}, "named nothing"},
     };
     for (const Case &c : cases) {
         // TextParams is an initializer list: hand the vector over through one.
+        // The text scanned once fills as the scan of every call does.
         auto fill = [&](std::initializer_list<gw::TextParam> l) {
+            EXPECT_EQ(gw::PlaceholderText(c.text, false).fill(l),
+                      gw::fill_placeholders(c.text, l, false))
+                << c.text;
+            EXPECT_EQ(gw::PlaceholderText(c.text, true).fill(l),
+                      gw::html_escape(gw::fill_placeholders(c.text, l, false)))
+                << c.text;
             return gw::FillPlaceholders(c.text, l);
         };
         std::string got;
