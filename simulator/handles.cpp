@@ -27,9 +27,10 @@ const char *kind_name(Kind k) {
 
 // The low three bits carry the kind, so that handles of different kinds
 // never share a value.
-uintptr_t HandleTable::add(Kind kind, const char *made_by, HandleObj obj) {
+uintptr_t HandleTable::add(Kind kind, const char *made_by, HandleObj &&obj) {
     uintptr_t value = static_cast<uintptr_t>((next_++ << 3) | static_cast<uint64_t>(kind));
-    entries_.emplace(value, HandleEntry{kind, made_by, std::move(obj)});
+    // Built in its node: the object is moved once.
+    entries_.try_emplace(value, kind, made_by, std::move(obj));
     ++live_counts_[static_cast<int>(kind)];
     return value;
 }

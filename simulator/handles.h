@@ -75,6 +75,7 @@ using HandleObj = std::variant<UserObj, FolderRef, ContactRef, ContactArrayObj, 
                                MessageObj, EventObj>;
 
 struct HandleEntry {
+    HandleEntry(Kind k, const char *by, HandleObj &&o) : kind(k), made_by(by), obj(std::move(o)) {}
     Kind kind;
     const char *made_by;
     HandleObj obj;
@@ -82,7 +83,7 @@ struct HandleEntry {
 
 class HandleTable {
   public:
-    uintptr_t add(Kind kind, const char *made_by, HandleObj obj);
+    uintptr_t add(Kind kind, const char *made_by, HandleObj &&obj);
     // The entry of a live handle of that kind, else nullptr.
     HandleEntry *find(uintptr_t value, Kind kind);
     // True when a live handle of that kind was removed.
