@@ -208,27 +208,33 @@ void publish_presence(Connection &connection, ContactEntry &entry, ContactEntry 
 
 namespace {
 
-// What one import shares across its contacts.
-struct ImportContext {
-    AccountView account;
-    TimeText clock;
-    PresenceLines texts;
-};
-
 // One contact as the service lists it.
 struct ListedContact {
     std::string id, display_name, identity, dn, status_text;
     unsigned short status = 0;
 };
 
+// What one import shares across its contacts.
+struct ImportContext {
+    AccountView account;
+    TimeText clock;
+    PresenceLines texts;
+    // The contact being read: one record for all, so that its texts keep
+    // their room from one contact to the next.
+    ListedContact listed;
+};
+
+// Fills every field of `out` afresh.
 void read_contact(NMCONTACT contact, ListedContact &out) {
     TextBuffer dn, user_id, display, status_text;
+    out.status = 0;
     nm().NMGetContactDN(contact, dn.data, kTextSize);
     nm().NMGetDisplayContactID(contact, user_id.data, kTextSize);
     nm().NMGetContactDisplayName(contact, display.data, kTextSize);
     nm().NMGetContactStatus(contact, &out.status, status_text.data, kTextSize);
     out.id = user_id.data;
     out.display_name = display.data;
+    out.identity.clear();
     out.identity.reserve(out.id.size() + out.display_name.size() + 3);
     out.identity.append("1:").append(out.id).append(":").append(out.display_name);
     out.dn = dn.data;
@@ -313,7 +319,7 @@ void import_one(Connection &connection, ImportContext &ctx, NMFOLDER folder, int
     const std::string &time_text = ctx.clock.now();
     NMCONTACT contact = nullptr;
     if (nm().NMGetFolderContact(folder, index, &contact) != 0) return;
-    ListedContact listed;
+    ListedContact &listed = ctx.listed;
     read_contact(contact, listed);
     ImportedContact imported;
     record_contact(connection, ctx, listed, group, time_text, imported);
@@ -342,7 +348,7 @@ void reserve_contacts(Connection &connection, size_t count) {
 } // namespace
 
 int import_folder_contact(Connection &connection, NMFOLDER folder, int index, bool is_root) {
-    ImportContext ctx{view_of(connection), {}, {}};
+    ImportContext ctx{view_of(connection), {}, {}, {}};
     import_one(connection, ctx, folder, index, folder_group(folder, is_root));
     return 1;
 }
@@ -351,7 +357,7 @@ bool import_contact_list(Connection &connection) {
     NMUSER user = connection.user.load();
     NMFOLDER root = nullptr;
     if (nm().NMGetRootFolder(user, &root) != 0) return false;
-    ImportContext ctx{view_of(connection), {}, {}};
+    ImportContext ctx{view_of(connection), {}, {}, {}};
     int count = 0;
     if (nm().NMGetFolderContactsCount(root, 1, &count) != 0) count = 0;
     int folders = 0;

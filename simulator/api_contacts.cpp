@@ -45,7 +45,7 @@ NM_EXPORT NMERR NM_CALL NMGetContactDisplayName(NMCONTACT contact, char *buffer,
     return with_contact("NMGetContactDisplayName", contact, buffer, size,
                         [](State &st, const ContactRef &r) -> const std::string & {
                             // The folder contact's name as it is now, while it exists.
-                            User *owner = st.server.find(r.owner);
+                            User *owner = find_owner(st, r.owner);
                             FolderContact *fc =
                                 owner ? find_folder_contact(*owner, r, nullptr) : nullptr;
                             return fc ? fc->display_name : r.display_name;
@@ -70,7 +70,7 @@ NM_EXPORT NMERR NM_CALL NMGetContactStatus(NMCONTACT contact, unsigned short *st
             if (ref->snapshot) {
                 p = *ref->snapshot;
             } else {
-                User *owner = c.st.server.find(ref->owner);
+                User *owner = find_owner(c.st, ref->owner);
                 const User *x = nullptr;
                 if (ref->who && ref->who_world == c.st.world_serial)
                     x = ref->who;

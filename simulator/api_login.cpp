@@ -44,7 +44,7 @@ int session_user(Ctx &c, NMUSER handle, User *&user) {
 }
 
 int online_owner(Ctx &c, const std::string &owner, User *&user) {
-    user = c.st.server.find(owner);
+    user = find_owner(c.st, owner);
     if (!user) return NMSIM_ERR_NOT_FOUND;
     if (!active_session(c.st, *user)) return NMSIM_ERR_NOT_CONNECTED;
     return 0;

@@ -37,6 +37,18 @@ void log_line(State &st, const std::string &line) {
 
 uint32_t next_random(State &st) { return static_cast<uint32_t>(st.rng()); }
 
+User *find_owner(State &st, const std::string &key) {
+    if (st.owner_user && st.owner_world == st.world_serial && st.owner_key == key)
+        return st.owner_user;
+    User *u = st.server.find(key);
+    if (u) {
+        st.owner_key = key;
+        st.owner_user = u;
+        st.owner_world = st.world_serial;
+    }
+    return u;
+}
+
 Session *find_session(State &st, uint64_t id) {
     auto it = st.sessions.find(id);
     return it == st.sessions.end() ? nullptr : &it->second;

@@ -73,6 +73,12 @@ struct State {
     // Changes whenever `server` is replaced: a User pointer taken under one
     // value is valid while it lasts.
     uint64_t world_serial = 1;
+    // The user find_owner found last and the key it was asked for, valid
+    // while world_serial is `owner_world` (users are never removed while a
+    // server stands). Under `mu`.
+    std::string owner_key;
+    User *owner_user = nullptr;
+    uint64_t owner_world = 0;
 
     std::map<uint64_t, Session> sessions;
     uint64_t next_session = 1;
@@ -129,6 +135,9 @@ void log_line(State &st, const std::string &line);
 uint32_t next_random(State &st);
 
 Session *find_session(State &st, uint64_t id);
+// st.server.find(key), remembering the last user found: the owner of the
+// handles in use is asked for again and again. Under st.mu.
+User *find_owner(State &st, const std::string &key);
 // The session of a user when it is active (logged in, not dropped).
 Session *active_session(State &st, const User &u);
 
