@@ -44,7 +44,10 @@ void ContactIndex::reserve(size_t count) {
     size_t capacity = slots_.empty() ? 16 : slots_.size();
     while (too_full(count, capacity))
         capacity *= 2;
-    if (capacity > slots_.size()) rebuild(capacity);
+    // Many tombstones (a list emptied and filled again, as at a new login)
+    // lengthen every probe: a rebuild before the additions clears them.
+    const size_t tombstones = used_ - live_;
+    if (capacity > slots_.size() || (tombstones > 0 && tombstones >= count / 4)) rebuild(capacity);
 }
 
 void ContactIndex::add(uint64_t key, ContactEntry *entry) {
