@@ -2,7 +2,6 @@
 // messages. Prints the median and the 99th percentile of each path.
 //   bench_conversations [messages]   (300 by default, at least 10)
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -21,7 +20,7 @@ void report(const char *what, const std::vector<double> &us) {
 
 int main(int argc, char **argv) {
     int rounds = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
-    gw_bench::LatencySession session(std::chrono::milliseconds(15));
+    gw_bench::LatencySession session;
     if (!session.ready()) return 1;
     std::vector<double> send_us, receive_us, queue_us;
     for (int i = 0; i < rounds; ++i) {

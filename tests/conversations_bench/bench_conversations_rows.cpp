@@ -4,7 +4,6 @@
 // percentile of every run, so the worst run's is the row checked.
 //   bench_conversations_rows [runs]   (10 by default, at least 3)
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -13,14 +12,19 @@
 
 namespace {
 
-constexpr int kMessagesPerRun = 200;
+// 100 messages of about 15 ms each: a run takes 1.5 s, and its p99 is the
+// second slowest message.
+constexpr int kMessagesPerRun = 100;
 
 } // namespace
 
 int main(int argc, char **argv) {
     int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 10;
-    gw_bench::LatencySession session(std::chrono::milliseconds(2));
+    gw_bench::LatencySession session;
     if (!session.ready()) return 1;
+    // The session's first message runs cold (the first use of its code and
+    // data, several times slower): it is sent before the runs, unmeasured.
+    if (!session.send()) return 1;
     std::vector<double> all;
     double worst_p99 = 0, best_p99 = 0;
     for (int r = 0; r < runs; ++r) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
@@ -90,7 +91,6 @@ gw::ConnectionPtr connect(const std::string &user) {
 } // namespace
 
 struct LatencySession::State {
-    std::chrono::milliseconds idle;
     gw::testing::TempDir settings{"gwbench"};
     TestHost host;
     gw::ServiceApi api{};
@@ -101,7 +101,7 @@ struct LatencySession::State {
         "<HTML><BODY><B>Hello</B> <FONT COLOR=\"#FF0000\">there</FONT></BODY></HTML>";
 };
 
-LatencySession::LatencySession(std::chrono::milliseconds idle) : state_(new State{idle}) {
+LatencySession::LatencySession() : state_(new State) {
     State &s = *state_;
     NMSimReset();
     NMSimLoadDefaultWorld();
@@ -157,7 +157,7 @@ bool LatencySession::ready() const { return state_->window >= 0; }
 std::optional<LatencySession::Send> LatencySession::send() {
     State &s = *state_;
     // Let the worker fall asleep in its wait before the message.
-    std::this_thread::sleep_for(s.idle);
+    std::this_thread::sleep_for(kWorkerIdle);
     g_sent_at.store(0);
     auto rec = gw::make_record<MessageRecord>();
     rec.connection_id = s.demo->id;
@@ -173,7 +173,7 @@ std::optional<LatencySession::Send> LatencySession::send() {
 }
 
 std::optional<double> LatencySession::receive() {
-    std::this_thread::sleep_for(state_->idle);
+    std::this_thread::sleep_for(kWorkerIdle);
     g_received_at.store(0);
     g_event_at.store(0);
     NMSimPeerSend("alice", "demo", "{\\rtf1\\ansi {\\b Hi} back}", nullptr);
@@ -185,9 +185,8 @@ std::optional<double> LatencySession::receive() {
 
 Spread spread(std::vector<double> us) {
     std::sort(us.begin(), us.end());
-    auto at = [&](size_t percent) {
-        return us[std::min(us.size() - 1, us.size() * percent / 100)];
-    };
+    // The smallest sample with at least `percent` of them at or below it.
+    auto at = [&](size_t percent) { return us[(us.size() * percent + 99) / 100 - 1]; };
     return {us.size(), us[us.size() / 2], at(90), at(99), us.back()};
 }
 

@@ -14,11 +14,14 @@
 
 namespace gw_bench {
 
+// How long each measure first lets the worker sleep, so that the message
+// finds it waiting. The figures grow with it (the processors idle deeper),
+// up to about this much.
+inline constexpr std::chrono::milliseconds kWorkerIdle{15};
+
 class LatencySession {
   public:
-    // `idle` is how long each measure first lets the worker sleep, so that
-    // the message finds it waiting.
-    explicit LatencySession(std::chrono::milliseconds idle);
+    LatencySession();
     ~LatencySession();
     LatencySession(const LatencySession &) = delete;
     LatencySession &operator=(const LatencySession &) = delete;
@@ -45,7 +48,7 @@ struct Spread {
     size_t n = 0;
     double median = 0, p90 = 0, p99 = 0, max = 0;
 };
-// Of a non-empty set of samples.
+// Of a non-empty set of samples; percentiles by nearest rank.
 Spread spread(std::vector<double> samples);
 
 } // namespace gw_bench
