@@ -1,8 +1,8 @@
 // Drives the plug-in's dialogs the way any program of the window system
-// can: through the window handles the plug-in announced with "dialogAdd"
-// and the system's own calls on them (dialog_driver_win.cpp). Natively
-// there is no window system (dialog_driver_posix.cpp); the dialogs' logic is
-// tested against the plug-in's control model there instead.
+// can: through the window handles the plug-in announced with "dialogAdd".
+// On Windows through the system's own calls on them (dialog_driver_win.cpp);
+// natively through the window system the host offers the plug-in
+// (native_windows.h, dialog_driver_posix.cpp).
 //
 // Every call runs on the host's thread, which the dialogs belong to, so a
 // message sent to them is handled before the call returns. `dialogs` is the
@@ -15,9 +15,6 @@
 #include <vector>
 
 namespace gw::gwhost {
-
-// False where there are no windows to drive.
-bool have_window_system();
 
 // Hands the thread's queued window messages to their windows, keyboard
 // navigation of the dialogs included; returns at once when none wait.

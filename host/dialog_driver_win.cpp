@@ -173,8 +173,6 @@ bool usable(HWND c, int id, Lines &out) {
 
 } // namespace
 
-bool have_window_system() { return true; }
-
 void pump_window_messages(const std::vector<void *> &dialogs) {
     std::vector<HWND> open = live(dialogs);
     MSG m;

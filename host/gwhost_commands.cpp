@@ -566,10 +566,6 @@ Outcome cmd_prefs(Session &s, const Args &args, bool privacy) {
                      : "(no change: the plug-in opened no preferences window)");
         return Outcome::done;
     }
-    if (!have_window_system()) {
-        s.say("the preferences of " + user + " are open");
-        return Outcome::done;
-    }
     if (!privacy) {
         s.say("the preferences of " + user +
               " are open (dialogs lists their fields; dialog changes them)");

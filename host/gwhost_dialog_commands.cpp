@@ -12,10 +12,6 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-constexpr const char *kNoWindows =
-    "there is no window system here: the dialogs' logic is tested against the plug-in's "
-    "control model; the Windows build drives the real dialogs";
-
 std::string join(const Args &words, size_t first) {
     std::string out;
     for (size_t i = first; i < words.size(); ++i)
@@ -38,10 +34,6 @@ void say_all(Session &s, const std::vector<std::string> &lines) {
 }
 
 Outcome cmd_dialogs(Session &s, const Args &) {
-    if (!have_window_system()) {
-        s.say(kNoWindows);
-        return Outcome::done;
-    }
     say_all(s, describe_dialogs(s.model().dialog_windows()));
     return Outcome::done;
 }
@@ -55,10 +47,6 @@ Outcome cmd_dialog(Session &s, const Args &args) {
         (verb == "check" && (args.size() != 3 || (args[2] != "on" && args[2] != "off"))) ||
         (verb == "select" && args.size() < 3) || (verb == "click" && args.size() != 2))
         return Outcome::usage;
-    if (!have_window_system()) {
-        s.say(kNoWindows);
-        return Outcome::done;
-    }
     std::vector<void *> before = s.model().dialog_windows();
     uint64_t mark = s.host().mark();
     if (verb == "text" && args.size() > 2) {
@@ -77,9 +65,7 @@ Outcome cmd_dialog(Session &s, const Args &args) {
     s.settle(mark);
     size_t now = s.model().dialog_windows().size();
     if (now < before.size())
-        s.say(now ? std::to_string(before.size() - now) + " dialog windows closed, " +
-                        std::to_string(now) + " still open"
-                  : "the dialog closed");
+        s.say("the dialog closed");
     else if (now > before.size())
         s.say("the plug-in opened a dialog (see dialogs)");
     return Outcome::done;

@@ -23,6 +23,7 @@ template <typename R> const R &as(void *record) { return *static_cast<const R *>
 HostModel::HostModel(Viewer viewer) : viewer_(std::move(viewer)) {}
 
 void HostModel::emit(const ViewLine &line) {
+    dialog_told_ = line.label == "dialog";
     if (viewer_) viewer_(line);
 }
 
@@ -139,7 +140,7 @@ std::optional<int> HostModel::observe(const testing::Call &call, void *record) {
             void *window = as<DialogRecord>(record).window;
             if (std::find(dialogs_.begin(), dialogs_.end(), window) == dialogs_.end())
                 dialogs_.push_back(window);
-            shown = ViewLine{0, -1, "dialog", "the plug-in opened a dialog"};
+            if (!dialog_told_) shown = ViewLine{0, -1, "dialog", "the plug-in opened a dialog"};
         } else if (e == "dialogRemove") {
             std::erase(dialogs_, as<DialogRecord>(record).window);
         }

@@ -9,6 +9,7 @@
 #ifndef GW_HOST_HOST_MODEL_H
 #define GW_HOST_HOST_MODEL_H
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -135,6 +136,9 @@ class HostModel {
     std::string window_label(const WindowView &w) const;
 
     Viewer viewer_;
+    // Whether the last line shown told of a dialog: a dialog and its pages
+    // come one after another and are told of once.
+    std::atomic<bool> dialog_told_{false};
     mutable std::mutex mutex_; // guards everything below
     plugin_callback_fn medium_callback_ = nullptr;
     std::vector<AccountView> accounts_;

@@ -49,6 +49,9 @@ void destroy_icon(void *icon);
 void *library_open(const std::string &path);
 void *library_symbol(void *library, const char *name);
 void library_close(void *library);
+// A symbol the running program itself exports (what a host offers the
+// plug-in beyond its records), or null.
+void *program_symbol(const char *name);
 // Last loader error as readable text (for messages).
 std::string library_error();
 

@@ -106,6 +106,8 @@ void *library_symbol(void *library, const char *name) {
     return library ? dlsym(library, name) : nullptr;
 }
 
+void *program_symbol(const char *name) { return dlsym(RTLD_DEFAULT, name); }
+
 void library_close(void *library) {
     if (library) dlclose(library);
 }
@@ -139,7 +141,7 @@ std::string local_ctime() {
 }
 
 int message_box(void *owner, const char *text, const char *caption, unsigned style, bool) {
-    auto hook = reinterpret_cast<MessageBoxHook>(dlsym(RTLD_DEFAULT, "gwhost_message_box"));
+    auto hook = reinterpret_cast<MessageBoxHook>(program_symbol("gwhost_message_box"));
     if (hook) return hook(owner, text ? text : "", caption ? caption : "", style);
     std::fprintf(stderr, "[message box] %s: %s\n", caption ? caption : "", text ? text : "");
     return (style & 0xF) == MB_YESNO_ ? ID_NO : ID_OK;

@@ -93,6 +93,10 @@ void *library_open(const std::string &path) {
     return LoadLibraryExW(w.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
+void *program_symbol(const char *name) {
+    return reinterpret_cast<void *>(GetProcAddress(GetModuleHandleW(nullptr), name));
+}
+
 void *library_symbol(void *library, const char *name) {
     return library ? reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(library), name))
                    : nullptr;
@@ -121,8 +125,7 @@ std::string local_ctime() {
 }
 
 int message_box(void *owner, const char *text, const char *caption, unsigned style, bool wide) {
-    auto hook = reinterpret_cast<MessageBoxHook>(
-        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleW(nullptr), "gwhost_message_box")));
+    auto hook = reinterpret_cast<MessageBoxHook>(program_symbol("gwhost_message_box"));
     if (hook) return hook(owner, text ? text : "", caption ? caption : "", style);
     if (wide)
         return MessageBoxW(static_cast<HWND>(owner), widen(text).c_str(), widen(caption).c_str(),

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "platform/codepage.h"
-#include "ui/dialog_layer.h"
+#include "text/utf16.h"
 
 namespace gw {
 
@@ -85,6 +85,31 @@ int ControlModel::template_of(Window dialog) const {
     return n ? n->template_id : 0;
 }
 
+const DialogTemplate *ControlModel::dialog_template(Window dialog) const {
+    Node *n = node(dialog);
+    if (!n || !n->is_dialog) return nullptr;
+    auto t = templates_.find(n->template_id);
+    return t == templates_.end() ? nullptr : &t->second;
+}
+
+std::vector<Window> ControlModel::controls(Window dialog) const {
+    std::vector<Window> out;
+    if (Node *d = node(dialog))
+        for (Node *c : d->children)
+            if (!c->is_dialog && c->alive) out.push_back(c);
+    return out;
+}
+
+const ControlTemplate *ControlModel::control_layout(Window control) const {
+    Node *n = node(control);
+    return n && !n->is_dialog ? &n->layout : nullptr;
+}
+
+bool ControlModel::shown(Window window) const {
+    Node *n = node(window);
+    return n && n->visible;
+}
+
 bool ControlModel::visible(Window window) const {
     for (Node *n = node(window); n; n = n->parent)
         if (!n->visible) return false;
@@ -137,6 +162,10 @@ void ControlModel::select_item(Window dialog, int id, int index) {
     Node *c = node(item(dialog, id));
     if (!d || !c || !c->enabled) return;
     c->sel = index;
+    // A combo box shows the chosen item in its edit field, as Windows does.
+    if (c->layout.kind == ControlKind::ComboBox && index >= 0 &&
+        static_cast<size_t>(index) < c->list.size())
+        c->text = c->list[static_cast<size_t>(index)].text;
     call(d, msg::Command, command_wparam(id, kLbnSelChange), reinterpret_cast<intptr_t>(c));
 }
 
@@ -147,6 +176,11 @@ void ControlModel::select_tab(Window dialog, int id, int index) {
     c->sel = index;
     NotifyHeader header{c, static_cast<uintptr_t>(id), kTcnSelChange};
     call(d, msg::Notify, static_cast<uintptr_t>(id), reinterpret_cast<intptr_t>(&header));
+}
+
+intptr_t ControlModel::deliver(Window dialog, unsigned message, uintptr_t wparam, intptr_t lparam) {
+    Node *d = node(dialog);
+    return d && d->is_dialog ? call(d, message, wparam, lparam) : 0;
 }
 
 size_t ControlModel::pump() {

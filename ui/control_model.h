@@ -31,6 +31,13 @@ class ControlModel : public WindowApi {
     // Dialogs open now, oldest first, optionally only those of one template.
     std::vector<Window> dialogs(int template_id = 0) const;
     int template_of(Window dialog) const;
+    // The template a dialog was made from; null for anything else.
+    const DialogTemplate *dialog_template(Window dialog) const;
+    // A dialog's controls in tab order, and what a control was made from.
+    std::vector<Window> controls(Window dialog) const;
+    const ControlTemplate *control_layout(Window control) const;
+    // The window's own visibility, whatever its dialog's.
+    bool shown(Window window) const;
     bool visible(Window window) const;
     bool enabled(Window window) const;
     bool has_focus(Window window) const { return focus_ == window; }
@@ -43,6 +50,9 @@ class ControlModel : public WindowApi {
     void click(Window dialog, int id);
     void select_item(Window dialog, int id, int index);
     void select_tab(Window dialog, int id, int index);
+    // Hands a message to a dialog's procedure, as sending it to the dialog
+    // does; 0 when the dialog is gone.
+    intptr_t deliver(Window dialog, unsigned message, uintptr_t wparam, intptr_t lparam);
     // Delivers the queued posted messages; returns how many.
     size_t pump() override;
     std::vector<uint32_t> capture(Window, int *, int *) override { return {}; }

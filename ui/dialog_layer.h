@@ -14,16 +14,12 @@
 #include <vector>
 
 #include "hostapi/host_records.h"
+#include "text/utf16.h"
 #include "ui/window_api.h"
 
 namespace gw {
 
 // ---- text ----------------------------------------------------------------
-
-// UTF-16 form of UTF-8 text (invalid bytes become U+FFFD).
-std::u16string utf8_to_wide(std::string_view utf8);
-// UTF-8 form of UTF-16 text (lone surrogates become U+FFFD).
-std::string wide_to_utf8(std::u16string_view wide);
 
 // Copies the window's text into `buffer` (at most capacity bytes with the
 // terminator; in wide-character mode as UTF-8, never cutting a character).

@@ -34,6 +34,9 @@ for expected in \
   'Carol Clark has joined the conversation.' \
   '[#1 Group Conversation] Carol Clark: Hello both! Mind if I join?' \
   'bob sees demo as' \
+  '  Work: Dave Dunn (dave), Alice Archer (alice), Second Demo (demo2)' \
+  'pressed 1007 (Block >)' \
+  '  blocked: Bob Baker' \
   '[demo] You have been disconnected.' \
   '[demo] You are now connected to GroupWise Messenger.' \
   'gwhost: done,'; do

@@ -203,11 +203,7 @@ TEST(Gwhost, DialogCommandsWithoutADialog) {
                           "dialog click 1 2\ndialog select 1032\ndialog text 0 a\nquit\n");
     EXPECT_EQ(Session(o, out).run(in), 0);
     std::string log = out.str();
-#if defined(_WIN32)
     const std::string none = "no dialog is open";
-#else
-    const std::string none = "there is no window system here";
-#endif
     auto count = [&](const std::string &what) {
         size_t n = 0;
         for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1))

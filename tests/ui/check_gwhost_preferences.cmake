@@ -1,10 +1,16 @@
-# Runs the staged reference host under Wine on a virtual display with a
-# command file that changes the demo account's preferences in the real
-# dialogs, then checks what it showed and what the settings file holds.
+# Runs the staged reference host with a command file that changes the demo
+# account's preferences in the plug-in's dialogs, then checks what it showed
+# and what the settings file holds. With RUNNER (Wine) the dialogs are real
+# windows on a virtual display; without, the host's own window system.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
+if(RUNNER)
+  set(run xvfb-run -a ${RUNNER})
+else()
+  set(run)
+endif()
 execute_process(
-  COMMAND xvfb-run -a ${RUNNER} ${GWHOST} --script ${SCRIPT} --settings settings --answer yes
+  COMMAND ${run} ${GWHOST} --script ${SCRIPT} --settings settings --answer yes
   WORKING_DIRECTORY ${WORK} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 150)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "gwhost ended with ${rc}\n${out}\n${err}")
