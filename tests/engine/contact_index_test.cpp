@@ -1,6 +1,6 @@
 // The flat index of the contact lists against a plain multimap: adds and
 // removals in a random mix, with few keys so that runs of equal keys,
-// tombstones and growth all occur.
+// tombstones, growth and rebuilds all occur.
 #include "engine/contact_index.h"
 
 #include <algorithm>
@@ -52,6 +52,9 @@ TEST(ContactIndex, AgreesWithAMultimapThroughAddsAndRemovals) {
             // Keys that differ in the high bits only, too.
             uint64_t key = (rng() % c.keys) * 0x100000001ull << (step % 2 ? 32 : 0);
             ContactEntry *e = entry(rng() % storage.size());
+            // Room made now and then, as an import does: with tombstones
+            // about, that rebuilds the table.
+            if (step % 500 == 499) index.reserve(model.size() + rng() % 64);
             if (rng() % 3 != 0 || model.empty()) {
                 index.add(key, e);
                 model.emplace(key, e);
