@@ -141,9 +141,10 @@ Lines describe_dialogs(const std::vector<void *> &dialogs) {
     if (open.empty()) out.push_back("no dialog is open");
     int number = 0;
     for (Window d : open) {
-        std::string caption = is_page(d)
-                                  ? "a page of \"" + windows().text(windows().parent(d)) + "\""
-                                  : "\"" + windows().text(d) + "\"";
+        std::string caption = is_page(d) ? "a page of " : "";
+        caption += '"';
+        caption += windows().text(is_page(d) ? windows().parent(d) : d);
+        caption += '"';
         std::string controls;
         for (Window c : windows().controls(d)) {
             int id = id_of(c);
