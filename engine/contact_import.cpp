@@ -267,9 +267,15 @@ void record_contact(Connection &connection, const ImportContext &ctx, ListedCont
     };
     RegistryLock lock;
     ContactList &records = section_contact_list();
-    ContactEntry *record = records.find_name_hashed(c.id, hashes.name, section);
+    const ContactList::EntryKeys record_keys = records.keys_of(hashes, section);
+    const ContactList::EntryKeys entry_keys = connection.contacts.keys_of(hashes);
+    // The index slots of both lists are fetched at once: on a large list
+    // each would otherwise be a wait for memory of its own.
+    records.prefetch(record_keys);
+    connection.contacts.prefetch(entry_keys);
+    ContactEntry *record = records.find_name_keyed(c.id, record_keys.name, section);
     if (!record) {
-        record = records.push_front(fresh_entry(), hashes);
+        record = records.push_front(fresh_entry(), record_keys);
         record->menu = new_root_menu(MENU_TARGET_CONTACT, -1, c.id, section);
         out.announce = true;
         out.menu = record->menu;
@@ -278,12 +284,12 @@ void record_contact(Connection &connection, const ImportContext &ctx, ListedCont
     }
 
     // The account's own section: the connection's list is searched directly.
-    ContactEntry *entry = connection.contacts.find_name_hashed(c.id, hashes.name);
+    ContactEntry *entry = connection.contacts.find_name_keyed(c.id, entry_keys.name);
     if (!entry) {
         auto fresh =
             std::make_unique<ContactEntry>(c.id, c.display_name, group, c.identity, section);
         fresh->set_dn(std::move(c.dn));
-        entry = connection.contacts.push_front(std::move(fresh), hashes);
+        entry = connection.contacts.push_front(std::move(fresh), entry_keys);
     } else {
         entry->set_dn(std::move(c.dn));
     }

@@ -23,6 +23,16 @@ class ContactIndex {
     void reserve(size_t count);
     void clear();
     size_t size() const { return live_; }
+    // Asks the processor to fetch the first slot a look-up or addition of
+    // `key` reads, so that several of those on a large index wait for memory
+    // at the same time rather than one after another. Changes nothing.
+    void prefetch(uint64_t key) const {
+#if defined(__GNUC__)
+        if (!slots_.empty()) __builtin_prefetch(&slots_[home(key)]);
+#else
+        (void)key;
+#endif
+    }
 
     // Calls fn(entry) for every entry under `key` (in no particular order).
     template <class F> void for_each(uint64_t key, F &&fn) const {

@@ -108,17 +108,30 @@ void ContactList::index_remove(Index &index, uint64_t key, ContactEntry *entry) 
     index.remove(key, entry);
 }
 
+ContactList::EntryKeys ContactList::keys_of(const EntryHashes &hashes,
+                                            const Section &section) const {
+    EntryKeys keys{key_of_hash(hashes.name, section), std::nullopt};
+    if (hashes.dn) keys.dn = key_of_hash(*hashes.dn, section);
+    return keys;
+}
+
+void ContactList::prefetch(const EntryKeys &keys) const {
+    RegistryLock lock;
+    by_name_.prefetch(keys.name);
+    if (keys.dn) by_dn_.prefetch(*keys.dn);
+}
+
 ContactEntry *ContactList::push_front(std::unique_ptr<ContactEntry> entry) {
     EntryHashes hashes{text_hash(entry->name), std::nullopt};
     if (entry->dn_) hashes.dn = text_hash(*entry->dn_);
-    return push_front(std::move(entry), hashes);
+    const EntryKeys keys = keys_of(hashes, entry->section);
+    return push_front(std::move(entry), keys);
 }
 
-ContactEntry *ContactList::push_front(std::unique_ptr<ContactEntry> entry,
-                                      const EntryHashes &hashes) {
-    assert(hashes.name == text_hash(entry->name));
-    assert(entry->dn_.has_value() == hashes.dn.has_value());
-    assert(!entry->dn_ || *hashes.dn == text_hash(*entry->dn_));
+ContactEntry *ContactList::push_front(std::unique_ptr<ContactEntry> entry, const EntryKeys &keys) {
+    assert(keys.name == key(entry->name, entry->section));
+    assert(entry->dn_.has_value() == keys.dn.has_value());
+    assert(!entry->dn_ || *keys.dn == key(*entry->dn_, entry->section));
     RegistryLock lock;
     ContactEntry *e = entry.release();
     e->serial_ = g_next_serial++;
@@ -128,9 +141,9 @@ ContactEntry *ContactList::push_front(std::unique_ptr<ContactEntry> entry,
     if (head_) head_->prev_ = e;
     head_ = e;
     ++size_;
-    index_add(by_name_, key_of_hash(hashes.name, e->section), e);
+    index_add(by_name_, keys.name, e);
     if (display_indexed()) index_add(by_display_, key(e->display_name_, e->section), e);
-    if (e->dn_) index_add(by_dn_, key_of_hash(*hashes.dn, e->section), e);
+    if (e->dn_) index_add(by_dn_, *keys.dn, e);
     return e;
 }
 
@@ -176,13 +189,14 @@ std::vector<std::unique_ptr<ContactEntry>> ContactList::take_all() {
 }
 
 ContactEntry *ContactList::find_name(std::string_view text, const Section &section) const {
-    return find_name_hashed(text, text_hash(text), section);
+    return find_name_keyed(text, key(text, section), section);
 }
 
-ContactEntry *ContactList::find_name_hashed(std::string_view text, uint64_t hash,
-                                            const Section &section) const {
+ContactEntry *ContactList::find_name_keyed(std::string_view text, uint64_t key,
+                                           const Section &section) const {
+    assert(key == this->key(text, section));
     RegistryLock lock;
-    return newest_in_list(by_name_, Field::Name, text, key_of_hash(hash, section), section);
+    return newest_in_list(by_name_, Field::Name, text, key, section);
 }
 
 ContactEntry *ContactList::find_display(std::string_view text, const Section &section) const {

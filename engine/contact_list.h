@@ -77,10 +77,23 @@ class ContactList {
         std::optional<uint64_t> dn; // text_hash(entry's dn) when it has one
     };
 
+    // The index keys on this list of an entry with those hashes in
+    // `section`: worked out once where one contact is looked up and added.
+    struct EntryKeys {
+        uint64_t name = 0;
+        std::optional<uint64_t> dn;
+    };
+    EntryKeys keys_of(const EntryHashes &hashes, const Section &section = std::nullopt) const;
+    // Starts fetching the index slots that a look-up and an addition with
+    // those keys read, so that on a large list their waits for memory
+    // overlap instead of coming one after another. Changes nothing.
+    void prefetch(const EntryKeys &keys) const;
+
     // Puts the entry at the head of the list and returns it.
     ContactEntry *push_front(std::unique_ptr<ContactEntry> entry);
-    // The same with the entry's hashes worked out already.
-    ContactEntry *push_front(std::unique_ptr<ContactEntry> entry, const EntryHashes &hashes);
+    // The same with the entry's keys (keys_of its hashes and section) worked
+    // out already.
+    ContactEntry *push_front(std::unique_ptr<ContactEntry> entry, const EntryKeys &keys);
     // Unlinks the entry (a live one: pointers are valid only under the lock);
     // null when it is on another list or none.
     std::unique_ptr<ContactEntry> unlink(ContactEntry *entry);
@@ -93,9 +106,10 @@ class ContactList {
     // The newest entry whose field equals `text` (case ignored) and, on a
     // list keyed by section, whose section equals `section`.
     ContactEntry *find_name(std::string_view text, const Section &section = std::nullopt) const;
-    // find_name with text_hash(text) worked out already.
-    ContactEntry *find_name_hashed(std::string_view text, uint64_t hash,
-                                   const Section &section = std::nullopt) const;
+    // find_name with the key (keys_of(...).name for text and section)
+    // worked out already.
+    ContactEntry *find_name_keyed(std::string_view text, uint64_t key,
+                                  const Section &section = std::nullopt) const;
     ContactEntry *find_display(std::string_view text, const Section &section = std::nullopt) const;
     ContactEntry *find_dn(std::string_view text, const Section &section = std::nullopt) const;
 
