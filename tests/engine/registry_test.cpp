@@ -179,6 +179,37 @@ TEST_F(Registry, SectionContactsAreOnePerNameAndSection) {
     EXPECT_EQ(gw::find_section_contact("jsmith", std::nullopt), nullptr);
 }
 
+// Keys worked out once (as the import does for both lists) must be the ones
+// the plain look-ups use: an entry added under them is found by name and dn,
+// and a look-up under them finds one added without them.
+TEST(ContactLists, KeysWorkedOutOnceMatchThePlainLookUps) {
+    using gw::ContactList;
+    RegistryLock lock;
+    const ContactList::EntryHashes hashes{ContactList::text_hash("JSmith"),
+                                          ContactList::text_hash("cn=jsmith,o=acme")};
+    ContactList by_section(true), plain(false);
+    for (ContactList *list : {&by_section, &plain}) {
+        const ContactList::EntryKeys keys = list->keys_of(hashes, "Work");
+        list->prefetch(keys);
+        auto fresh =
+            std::make_unique<ContactEntry>("JSmith", "John", "root", "1:JSmith:John", "Work");
+        fresh->set_dn(std::string("cn=jsmith,o=acme"));
+        ContactEntry *e = list->push_front(std::move(fresh), keys);
+        EXPECT_EQ(list->find_name("jsmith", "WORK"), e);
+        EXPECT_EQ(list->find_dn("CN=JSMITH,o=acme", "work"), e);
+        EXPECT_EQ(list->find_name_keyed("jsmith", keys.name, "Work"), e);
+        ContactEntry *other = list->push_front(
+            std::make_unique<ContactEntry>("bob", "Bob", "root", "1:bob:Bob", "Work"));
+        const ContactList::EntryHashes bob{ContactList::text_hash("BOB"), std::nullopt};
+        EXPECT_EQ(list->find_name_keyed("BOB", list->keys_of(bob, "work").name, "work"), other);
+    }
+    // Only the list keyed by section tells sections apart.
+    EXPECT_EQ(by_section.find_name("jsmith", std::nullopt), nullptr);
+    EXPECT_NE(by_section.keys_of(hashes, "Work").name, by_section.keys_of(hashes).name);
+    EXPECT_NE(plain.find_name("jsmith", std::nullopt), nullptr);
+    EXPECT_EQ(plain.keys_of(hashes, "Work").name, plain.keys_of(hashes).name);
+}
+
 TEST_F(Registry, ConferencesAreFoundNewestFirstAndLeftWhenRemoved) {
     fake::install({});
     auto make = [](int window, int conn, const char *title, std::optional<std::string> peer) {
