@@ -1,8 +1,9 @@
 // Drives the plug-in's dialogs the way any program of the window system
 // can: through the window handles the plug-in announced with "dialogAdd".
-// On Windows through the system's own calls on them (dialog_driver_win.cpp);
-// natively through the window system the host offers the plug-in
-// (native_windows.h, dialog_driver_posix.cpp).
+// What it may do and says is the same everywhere (dialog_driver.cpp); the
+// window system is reached through window_access.h: on Windows the
+// system's own calls, natively the window system the host offers the
+// plug-in (native_windows.h).
 //
 // Every call runs on the host's thread, which the dialogs belong to, so a
 // message sent to them is handled before the call returns. `dialogs` is the

@@ -3,7 +3,7 @@
 // controls, built from the English language pack's dialog templates. The
 // plug-in finds it through the program's exported "gwhost_window_system"
 // (native_windows_export.cpp); the host drives the dialogs the plug-in
-// opens in it as a user would (dialog_driver_posix.cpp).
+// opens in it as a user would (window_access_posix.cpp).
 //
 // One thread: the host's, which the dialogs belong to; only posting a
 // message may come from another thread.
