@@ -1,7 +1,6 @@
 #include "host/gwhost_commands.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -15,6 +14,7 @@
 #include "host/gwhost_session.h"
 #include "host/service_control.h"
 #include "host/terminal_text.h"
+#include "text/ascii_case.h"
 
 namespace gw::gwhost {
 
@@ -25,19 +25,6 @@ char kMedium[] = "NOVELL";
 constexpr int kPreferencesTabs = 1032, kAllowedList = 1005, kBlockedList = 1004,
               kPrivacyStatus = 1037;
 using Args = std::vector<std::string>;
-
-std::string join(const Args &words, size_t first) {
-    std::string out;
-    for (size_t i = first; i < words.size(); ++i)
-        out += (out.empty() ? "" : " ") + words[i];
-    return out;
-}
-
-std::string lower(std::string s) {
-    for (char &c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // The account a command is about: the named one, else the first.
 std::optional<AccountView> account_named(Session &s, const std::string &name) {
@@ -120,7 +107,7 @@ struct ContactRecord {
         rec.identity = identity.data();
         rec.menu = c.menu;
         rec.callback = c.callback;
-        if (!group.empty() && lower(group) != "root") {
+        if (!group.empty() && ascii_lowered(group) != "root") {
             node.record_size = sizeof node;
             node.name = group.data();
             rec.groups = &node;
@@ -265,7 +252,8 @@ Outcome cmd_contacts(Session &s, const Args &args) {
         for (const ContactView &c : contacts) {
             if (c.status.empty() || c.status == "offline" || c.status == "online") continue;
             for (const auto &[label, value] : request_tooltip(s, c))
-                if (lower(label).find("status") != std::string::npos && lower(value) != c.status)
+                if (ascii_lowered(label).find("status") != std::string::npos &&
+                    ascii_lowered(value) != c.status)
                     s.model().set_status_text(c.name, value);
         }
         auto lines = contact_tree(s.model().contacts(), s.model().accounts());
@@ -281,13 +269,13 @@ Outcome cmd_contacts(Session &s, const Args &args) {
         if (args.size() < 3) return Outcome::usage;
         ContactView c;
         c.name = id;
-        c.display = args.size() > 3 ? join(args, 3) : id;
+        c.display = args.size() > 3 ? join_arguments(args, 3) : id;
         if (auto a = account_named(s, "")) c.section = a->section;
         tree_change(s, [&] {
             ContactRecord r(c, connection_for(s), args[2]);
             call_medium(s, "medium_contactAdd", &r.rec);
             if (s.model().contact(c.name))
-                s.model().set_group(c.name, lower(args[2]) == "root" ? "" : args[2]);
+                s.model().set_group(c.name, ascii_lowered(args[2]) == "root" ? "" : args[2]);
         });
         return Outcome::done;
     }
@@ -307,15 +295,15 @@ Outcome cmd_contacts(Session &s, const Args &args) {
             ContactChangeRequest req{};
             req.record_size = sizeof req;
             req.contact = &r.rec;
-            req.group = lower(group) == "root" ? nullptr : &node;
+            req.group = ascii_lowered(group) == "root" ? nullptr : &node;
             call_medium(s, "medium_contactChange", &req);
-            s.model().set_group(c->name, lower(group) == "root" ? "" : group);
+            s.model().set_group(c->name, ascii_lowered(group) == "root" ? "" : group);
         });
     } else if (verb == "rename") {
         if (args.size() < 3) return Outcome::usage;
         tree_change(s, [&] {
             ContactView renamed = *c;
-            renamed.display = join(args, 2);
+            renamed.display = join_arguments(args, 2);
             ContactRecord r(renamed, c->connection);
             r.identity = "1:" + c->name + ":" + c->display;
             r.rec.identity = r.identity.data();
@@ -406,7 +394,7 @@ Outcome cmd_send(Session &s, const Args &given) {
     auto w = target_window(s, args);
     if (!w) return Outcome::done;
     if (args.empty()) return Outcome::usage;
-    std::string html = join(args, 0);
+    std::string html = join_arguments(args, 0);
     MessageRecord rec{};
     rec.record_size = sizeof rec;
     rec.medium = kMedium;
@@ -455,20 +443,20 @@ Outcome cmd_close(Session &s, const Args &given) {
 }
 
 Outcome cmd_status(Session &s, const Args &args) {
-    std::string wanted = lower(args[0]);
+    std::string wanted = ascii_lowered(args[0]);
     if (wanted == "online") wanted = "available";
     std::string name;
     for (const StatusEntryView &e : s.model().status_entries())
-        if (lower(e.name) == wanted) name = e.name;
+        if (ascii_lowered(e.name) == wanted) name = e.name;
     if (name.empty()) {
         std::string names;
         for (const StatusEntryView &e : s.model().status_entries())
-            names += (names.empty() ? "" : ", ") + lower(e.name);
+            names += (names.empty() ? "" : ", ") + ascii_lowered(e.name);
         s.say("the plug-in offers no status " + args[0] +
               (names.empty() ? "" : " (it offers " + names + ")"));
         return Outcome::done;
     }
-    std::string message = join(args, 1);
+    std::string message = join_arguments(args, 1);
     StatusChangeRequest rec{};
     rec.record_size = sizeof rec;
     rec.status_name = name.data();
@@ -507,7 +495,7 @@ Outcome cmd_menu(Session &s, const Args &args) {
         s.say("no menu for " + args[0] + " " + args[1]);
         return Outcome::done;
     }
-    std::string select = join(args, 2);
+    std::string select = join_arguments(args, 2);
     uint64_t mark = s.host().mark();
     bool any = false, selected = false;
     for (MenuEntry *root : roots) {
@@ -608,12 +596,12 @@ Outcome cmd_peer(Session &s, const Args &args) {
     int rc = 0;
     if (verb == "say") {
         if (args.size() < 3) return Outcome::usage;
-        rc = s.service().peer_send(peer, user, rtf_of(join(args, 2)));
+        rc = s.service().peer_send(peer, user, rtf_of(join_arguments(args, 2)));
     } else if (verb == "status") {
         if (args.size() < 3) return Outcome::usage;
         int code = presence_code(args[2]);
         if (code < 0) return Outcome::usage;
-        rc = s.service().peer_status(peer, code, join(args, 3));
+        rc = s.service().peer_status(peer, code, join_arguments(args, 3));
     } else if (verb == "join") {
         if (args.size() < 3) return Outcome::usage;
         int conference = s.service().find_conference(user, args[2]);
@@ -650,7 +638,7 @@ Outcome cmd_server(Session &s, const Args &args) {
     const nlohmann::json *user = nullptr;
     if (world.is_object() && world["users"].is_array())
         for (const nlohmann::json &u : world["users"])
-            if (lower(u.value("id", "")) == lower(args[0])) user = &u;
+            if (ascii_lowered(u.value("id", "")) == ascii_lowered(args[0])) user = &u;
     if (!user) {
         s.say("the server knows no " + args[0]);
         return Outcome::done;
@@ -705,7 +693,7 @@ int presence_code(const std::string &word) {
     static const std::map<std::string, int> codes = {
         {"offline", 0}, {"invisible", 1}, {"available", 2}, {"online", 2},
         {"busy", 3},    {"away", 4},      {"idle", 5}};
-    auto it = codes.find(lower(word));
+    auto it = codes.find(ascii_lowered(word));
     return it == codes.end() ? -1 : it->second;
 }
 
@@ -750,7 +738,7 @@ std::vector<std::string> contact_tree(const std::vector<ContactView> &contacts,
             std::string indent = group.empty() ? "  " : "    ";
             if (!group.empty()) out.push_back("  " + group + "/");
             std::stable_sort(members.begin(), members.end(), [](auto *a, auto *b) {
-                return lower(a->display) < lower(b->display);
+                return ascii_lowered(a->display) < ascii_lowered(b->display);
             });
             for (const ContactView *c : members)
                 out.push_back(indent + c->display + " (" + c->name + ")  " +

@@ -12,13 +12,6 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-std::string join(const Args &words, size_t first) {
-    std::string out;
-    for (size_t i = first; i < words.size(); ++i)
-        out += (out.empty() ? "" : " ") + words[i];
-    return out;
-}
-
 // A control id as the templates give it: a positive number.
 bool parse_id(const std::string &word, int &id) {
     if (word.empty() || word.size() > 5 ||
@@ -51,14 +44,14 @@ Outcome cmd_dialog(Session &s, const Args &args) {
     uint64_t mark = s.host().mark();
     if (verb == "text" && args.size() > 2) {
         // "" types an empty field.
-        std::string text = join(args, 2);
+        std::string text = join_arguments(args, 2);
         say_all(s, type_text(before, id, text == "\"\"" ? std::string() : text));
     } else if (verb == "text")
         say_all(s, read_control(before, id));
     else if (verb == "check")
         say_all(s, set_checked(before, id, args[2] == "on"));
     else if (verb == "select")
-        say_all(s, select_item(before, id, join(args, 2)));
+        say_all(s, select_item(before, id, join_arguments(args, 2)));
     else
         say_all(s, press_button(before, id));
     // What the dialog did with it: boxes, requests, a dialog closed or opened.

@@ -1,11 +1,11 @@
 #include "host/gwhost_requests.h"
 
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 
 #include "host/gwhost_session.h"
+#include "text/ascii_case.h"
 
 namespace gw::gwhost {
 
@@ -14,15 +14,6 @@ namespace {
 char kMedium[] = "NOVELL";
 
 std::string text(const char *s) { return s ? s : ""; }
-
-bool starts_with_nocase(const std::string &s, const std::string &prefix) {
-    if (prefix.size() > s.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) !=
-            std::tolower(static_cast<unsigned char>(prefix[i])))
-            return false;
-    return true;
-}
 
 // What the host functions handed to the plug-in collect while it calls them.
 struct TooltipSink {
@@ -103,8 +94,8 @@ std::vector<MenuItem> run_menu(Session &s, MenuEntry *root, const std::string &s
         long number = std::strtol(select.c_str(), &end, 10);
         for (size_t i = 0; i < items.size() && !selected; ++i) {
             bool hit = (*end == '\0' && number == static_cast<long>(i) + 1) ||
-                       starts_with_nocase(items[i].label, select) ||
-                       starts_with_nocase(text(items[i].entry->label), select);
+                       starts_with_ignoring_case(items[i].label, select) ||
+                       starts_with_ignoring_case(text(items[i].entry->label), select);
             if (hit && items[i].entry->callback) {
                 s.say("menu: " + items[i].label);
                 testing::TestHost::invoke(items[i].entry->callback, "menu-select", items[i].entry);
@@ -147,6 +138,24 @@ std::vector<std::pair<std::string, std::string>> request_tooltip(Session &s,
     return sink.items;
 }
 
+namespace {
+
+// The account a form is asked for or handed back to. A new account: the
+// plug-in names its accounts callback in the add request it answers
+// "medium_accountAdd" with.
+AccountView form_account(Session &s, const AccountView *account) {
+    if (account) return *account;
+    AccountRecord add{};
+    add.record_size = sizeof add;
+    add.medium = kMedium;
+    call_medium(s, "medium_accountAdd", &add);
+    AccountView via;
+    via.callback = add.callback;
+    return via;
+}
+
+} // namespace
+
 std::vector<FormField> request_form(Session &s, const AccountView *account) {
     FormSink sink;
     std::string user = account ? account->user : "";
@@ -159,16 +168,7 @@ std::vector<FormField> request_form(Session &s, const AccountView *account) {
     req.account = &host_account;
     req.interface_set = interface_set;
     req.user_data = &sink;
-    AccountView via = account ? *account : AccountView{};
-    if (!account) {
-        // A new account: the plug-in names its accounts callback in the
-        // add request it answers "medium_accountAdd" with.
-        AccountRecord add{};
-        add.record_size = sizeof add;
-        add.medium = kMedium;
-        call_medium(s, "medium_accountAdd", &add);
-        via.callback = add.callback;
-    }
+    AccountView via = form_account(s, account);
     if (!via.callback) return {};
     call_accounts(s, via, "accounts_interfaceRequest", &req);
     call_accounts(s, via, "accounts_interfaceRequestFinish", nullptr);
@@ -177,14 +177,7 @@ std::vector<FormField> request_form(Session &s, const AccountView *account) {
 
 int submit_form(Session &s, const AccountView *account, const std::vector<FormField> &fields,
                 const std::string &section) {
-    AccountView via = account ? *account : AccountView{};
-    if (!account) {
-        AccountRecord add{};
-        add.record_size = sizeof add;
-        add.medium = kMedium;
-        call_medium(s, "medium_accountAdd", &add);
-        via.callback = add.callback;
-    }
+    AccountView via = form_account(s, account);
     if (!via.callback) return -1;
     // The filled-in form as the host hands it back: its own copy of every
     // control, the username entry linked to the host's account record.

@@ -31,14 +31,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-#if defined(_WIN32)
-constexpr const char *kPluginFile = "gwmessenger.dll";
-constexpr const char *kServiceFile = "nmenv1.dll";
-#else
-constexpr const char *kPluginFile = "libgwmessenger.so";
-constexpr const char *kServiceFile = "libnmenv1.so";
-#endif
-
 std::string with_separator(const fs::path &p) {
     std::string s = p.string();
     if (!s.empty() && s.back() != '/' && s.back() != '\\')
@@ -72,7 +64,8 @@ constexpr auto kMostSettle = std::chrono::seconds(3);
 } // namespace
 
 Layout layout_of(const fs::path &target_dir) {
-    return {target_dir / "plugins" / kPluginFile, target_dir / "simulator" / kServiceFile,
+    return {target_dir / "plugins" / testing::kPluginFileName,
+            target_dir / "simulator" / testing::kServiceFileName,
             target_dir / "languages" / "English"};
 }
 
@@ -356,6 +349,13 @@ const Command *Session::find_command(const std::string &name) const {
     for (const Command &c : commands_)
         if (c.name == name) return &c;
     return nullptr;
+}
+
+std::string join_arguments(const std::vector<std::string> &args, size_t first) {
+    std::string out;
+    for (size_t i = first; i < args.size(); ++i)
+        out += (out.empty() ? "" : " ") + args[i];
+    return out;
 }
 
 Outcome Session::execute(const std::string &line) {

@@ -62,6 +62,9 @@ class Session;
 
 enum class Outcome { done, leave, usage };
 
+// A command's arguments from `first` on, as one text with single blanks.
+std::string join_arguments(const std::vector<std::string> &args, size_t first);
+
 // A console command.
 struct Command {
     std::string name;

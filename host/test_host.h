@@ -38,6 +38,15 @@
 
 namespace gw::testing {
 
+// The files of the plug-in and of the service library, as built and staged.
+#if defined(_WIN32)
+inline constexpr char kPluginFileName[] = "gwmessenger.dll";
+inline constexpr char kServiceFileName[] = "nmenv1.dll";
+#else
+inline constexpr char kPluginFileName[] = "libgwmessenger.so";
+inline constexpr char kServiceFileName[] = "libnmenv1.so";
+#endif
+
 // Generous: a wait only runs this long when the awaited call never comes.
 inline constexpr std::chrono::milliseconds kDefaultWait{20000};
 

@@ -9,6 +9,21 @@
 
 namespace platform {
 
+namespace {
+
+// Copies the bytes below 0x80 from `p` on (at least the first) to `dst`,
+// which moves past them; returns the first byte not copied.
+const unsigned char *copy_ascii_run(const unsigned char *p, const unsigned char *end, char *&dst) {
+    const unsigned char *q = p + 1;
+    while (q < end && *q < 0x80)
+        ++q;
+    std::memcpy(dst, p, static_cast<size_t>(q - p));
+    dst += q - p;
+    return q;
+}
+
+} // namespace
+
 void SingleByteTable::set(unsigned char byte, std::string_view utf8) {
     Utf8 &e = forward_[byte];
     if (utf8.empty() || utf8.size() > sizeof e.bytes) utf8 = "\xEF\xBF\xBD";
@@ -47,12 +62,7 @@ void SingleByteTable::to_utf8(std::string_view bytes, std::string &out) const {
     const unsigned char *end = p + bytes.size();
     while (p < end) {
         if (ascii_identity_ && *p < 0x80) { // runs of ASCII are copied whole
-            const unsigned char *q = p + 1;
-            while (q < end && *q < 0x80)
-                ++q;
-            std::memcpy(dst, p, static_cast<size_t>(q - p));
-            dst += q - p;
-            p = q;
+            p = copy_ascii_run(p, end, dst);
             continue;
         }
         const Utf8 &e = forward_[*p++];
@@ -76,12 +86,7 @@ char *SingleByteTable::from_utf8(std::string_view utf8, char *dst, char missing)
     while (p < end) {
         const unsigned char b0 = *p;
         if (b0 < 0x80 && ascii_identity_) { // runs of ASCII are copied whole
-            const unsigned char *q = p + 1;
-            while (q < end && *q < 0x80)
-                ++q;
-            std::memcpy(dst, p, static_cast<size_t>(q - p));
-            dst += q - p;
-            p = q;
+            p = copy_ascii_run(p, end, dst);
             continue;
         }
         if (b0 < 0x80) {

@@ -14,12 +14,6 @@
 
 namespace {
 
-#if defined(_WIN32)
-const char kModuleName[] = "gwmessenger.dll";
-#else
-const char kModuleName[] = "libgwmessenger.so";
-#endif
-
 const char *const kUsers[] = {"demo", "demo2", "alice", "bob", "carol"};
 
 std::string settings_file(int accounts) {
@@ -38,7 +32,7 @@ double stop_ms(int accounts) {
     gw::testing::TempDir settings{"gw-bench-stop"};
     gw::testing::TestHost host;
     std::string error;
-    if (!host.load(platform::module_directory() + kModuleName, &error)) {
+    if (!host.load(platform::module_directory() + gw::testing::kPluginFileName, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return -1;
     }

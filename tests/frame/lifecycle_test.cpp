@@ -18,19 +18,11 @@ using gw::testing::TestHost;
 
 namespace {
 
-#if defined(_WIN32)
-const char kModuleName[] = "gwmessenger.dll";
-const char kServiceName[] = "nmenv1.dll";
-#else
-const char kModuleName[] = "libgwmessenger.so";
-const char kServiceName[] = "libnmenv1.so";
-#endif
-
 using gw::testing::host_path;
 
 std::string language_dir() { return host_path(GW_LANGUAGE_DIR); }
 
-std::string module_path() { return platform::module_directory() + kModuleName; }
+std::string module_path() { return platform::module_directory() + gw::testing::kPluginFileName; }
 
 std::pair<int, int> png_size(const void *data, int size) {
     const auto *b = static_cast<const unsigned char *>(data);
@@ -258,11 +250,11 @@ TEST_F(Fixture, FinalUnloadAsksBeforeDeletingTheSettings) {
 TEST(ModuleAlone, MissingServiceLibrary) {
     TempDir dir{"gw-alone"};
     TempDir settings{"gw-alone-settings"};
-    fs::copy_file(fs::u8path(module_path()), dir.path() / kModuleName);
-    ASSERT_FALSE(fs::exists(dir.path() / kServiceName));
+    fs::copy_file(fs::u8path(module_path()), dir.path() / gw::testing::kPluginFileName);
+    ASSERT_FALSE(fs::exists(dir.path() / gw::testing::kServiceFileName));
     TestHost host;
     std::string error;
-    ASSERT_TRUE(host.load(dir.dir() + kModuleName, &error)) << error;
+    ASSERT_TRUE(host.load(dir.dir() + gw::testing::kPluginFileName, &error)) << error;
     host.set_directories(settings.dir(), language_dir());
     host.call_main("load");
     host.call_main("start");

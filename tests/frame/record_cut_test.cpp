@@ -17,12 +17,6 @@ using gw::testing::TestHost;
 
 namespace {
 
-#if defined(_WIN32)
-const char kModuleName[] = "gwmessenger.dll";
-#else
-const char kModuleName[] = "libgwmessenger.so";
-#endif
-
 std::string language_dir() { return gw::testing::host_path(GW_LANGUAGE_DIR); }
 
 // Calls `deliver` with copies of `full` cut to every length from the size
@@ -55,7 +49,8 @@ struct RecordCuts : ::testing::Test {
 
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(host.load(platform::module_directory() + kModuleName, &error)) << error;
+        ASSERT_TRUE(host.load(platform::module_directory() + gw::testing::kPluginFileName, &error))
+            << error;
         host.set_directories(settings.dir(), language);
     }
 };

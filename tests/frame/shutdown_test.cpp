@@ -16,13 +16,7 @@ using gw::testing::TestHost;
 
 namespace {
 
-#if defined(_WIN32)
-const char kModuleName[] = "gwmessenger.dll";
-#else
-const char kModuleName[] = "libgwmessenger.so";
-#endif
-
-std::string module_path() { return platform::module_directory() + kModuleName; }
+std::string module_path() { return platform::module_directory() + gw::testing::kPluginFileName; }
 
 constexpr int kGenerousMs = 20000;
 

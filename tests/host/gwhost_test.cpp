@@ -62,13 +62,11 @@ TEST(GwhostOptions, CommandLines) {
     }
 }
 
+using gw::testing::kPluginFileName;
+using gw::testing::kServiceFileName;
 #if defined(_WIN32)
-const char *const kPluginFile = "gwmessenger.dll";
-const char *const kServiceFile = "nmenv1.dll";
 const char *const kFakePlugin = "fake_plugin.dll";
 #else
-const char *const kPluginFile = "libgwmessenger.so";
-const char *const kServiceFile = "libnmenv1.so";
 const char *const kFakePlugin = "libfake_plugin.so";
 #endif
 
@@ -80,8 +78,8 @@ struct StagedTree {
         fs::create_directories(root.path() / "plugins");
         fs::create_directories(root.path() / "simulator");
         fs::create_directories(root.path() / "languages" / "English");
-        fs::copy_file(bin / kFakePlugin, root.path() / "plugins" / kPluginFile);
-        gw::testing::write_file(root.path() / "simulator" / kServiceFile, "service library");
+        fs::copy_file(bin / kFakePlugin, root.path() / "plugins" / kPluginFileName);
+        gw::testing::write_file(root.path() / "simulator" / kServiceFileName, "service library");
     }
     Options options(const fs::path &run, const fs::path &settings) const {
         Options o;
@@ -107,9 +105,9 @@ TEST(Gwhost, TimedRunCopiesThePluginAwayWritesSettingsAndRunsTheLifecycle) {
 
     // Plug-in and service library side by side in the run directory; the
     // staged plug-ins directory keeps only the plug-in.
-    EXPECT_TRUE(fs::exists(run / kPluginFile));
-    EXPECT_EQ(gw::testing::read_file(run / kServiceFile), "service library");
-    EXPECT_FALSE(fs::exists(tree.root.path() / "plugins" / kServiceFile));
+    EXPECT_TRUE(fs::exists(run / kPluginFileName));
+    EXPECT_EQ(gw::testing::read_file(run / kServiceFileName), "service library");
+    EXPECT_FALSE(fs::exists(tree.root.path() / "plugins" / kServiceFileName));
     EXPECT_EQ(gw::testing::read_file(settings / "novell.ini"), gw::gwhost::demo_settings());
 
     for (const char *expected :
@@ -140,7 +138,7 @@ TEST(Gwhost, RefusesRunsItCannotSetUp) {
     StagedTree tree;
     TempDir work, empty_target, damaged_target;
     fs::create_directories(damaged_target.path() / "plugins");
-    gw::testing::write_file(damaged_target.path() / "plugins" / kPluginFile, "not a library");
+    gw::testing::write_file(damaged_target.path() / "plugins" / kPluginFileName, "not a library");
     const struct {
         const char *what;
         Options options;
@@ -168,7 +166,7 @@ TEST(Gwhost, RefusesRunsItCannotSetUp) {
         EXPECT_EQ(Session(o, out).run(in), 1) << c.what << "\n" << out.str();
         EXPECT_EQ(out.str().find("plugin_main"), std::string::npos) << c.what;
     }
-    EXPECT_FALSE(fs::exists(tree.root.path() / "plugins" / kServiceFile));
+    EXPECT_FALSE(fs::exists(tree.root.path() / "plugins" / kServiceFileName));
 }
 
 TEST(Gwhost, CommandLoopRunsUntilQuitThenStops) {
@@ -252,7 +250,8 @@ TEST(Gwhost, ServiceDirectoryWithoutTheLibraryIsRefused) {
     std::ostringstream out;
     std::istringstream in;
     EXPECT_EQ(Session(o, out).run(in), 1);
-    EXPECT_NE(out.str().find(std::string("no service library ") + kServiceFile), std::string::npos)
+    EXPECT_NE(out.str().find(std::string("no service library ") + kServiceFileName),
+              std::string::npos)
         << out.str();
 }
 
